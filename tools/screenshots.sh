@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the built program under Xvfb, clicks through both views and the About dialog with real
-# mouse clicks, and saves screenshots for the README into docs/screenshots/.
+# Starts the built program under Xvfb and uses it as a person would, with real mouse clicks and
+# typing: both views, the About dialog, adding two generated clips, converting them. Saves
+# screenshots for the README into docs/screenshots/ and checks the converted files.
 #   tools/screenshots.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,16 +36,55 @@ done
 [ -n "$WINDOW" ] || { echo "the program's window did not appear" >&2; exit 1; }
 sleep 0.5
 
-# Window-relative click, as a user would do it.
-click() {
-    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-    xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+# Window-relative click, as a user would do it: click_in WINDOW X Y, or click X Y in the main one.
+click_in() {
+    local WINDOW X Y WIDTH HEIGHT SCREEN # the geometry must not replace the caller's WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
     sleep 0.6
+}
+click() {
+    click_in "$WINDOW" "$1" "$2"
 }
 shot() {
     import -window "$1" "$OUT/$2"
     echo "saved $OUT/$2"
 }
+
+# Waits for a top-level window whose title matches $1 and prints its id.
+await_window() {
+    local found=""
+    for _ in $(seq 300); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    [ -n "$found" ] || { echo "no window titled $1 appeared" >&2; exit 1; }
+    echo "$found"
+}
+# Types a path into the focused file name field of Qt's open dialog and confirms it.
+choose_file() {
+    local dialog
+    dialog=$(await_window '^Open')
+    sleep 0.5
+    xdotool windowfocus --sync "$dialog" type --delay 5 "$1"
+    sleep 0.3
+    xdotool key Return
+    sleep 1
+    # The name field's completion list may outlive the dialog on a bare X server.
+    xdotool key Escape
+    sleep 0.3
+}
+
+CLIPS="$SCRATCH/My Videos"
+mkdir -p "$CLIPS"
+for clip in "Summer trip.avi:testsrc2" "Birthday.mov:smptebars"; do
+    name=${clip%%:*}
+    source=${clip##*:}
+    ffmpeg -nostdin -loglevel error -f lavfi -i "$source=size=320x240:rate=25:duration=5" \
+        -f lavfi -i "sine=frequency=440:duration=5" -c:v mpeg4 -q:v 4 -c:a pcm_s16le \
+        "$CLIPS/$name"
+done
 
 xdotool mousemove 1000 900
 shot "$WINDOW" list-view.png
@@ -53,11 +93,47 @@ xdotool mousemove 1000 900
 sleep 0.3
 shot "$WINDOW" output-view.png
 click 40 486                          # the About label
-ABOUT=$(xdotool search --name '^About' 2>/dev/null | tail -n 1)
-[ -n "$ABOUT" ] || { echo "the About dialog did not appear" >&2; exit 1; }
+ABOUT=$(await_window '^About')
 shot "$ABOUT" about.png
-xdotool key --window "$ABOUT" Escape
+click_in "$ABOUT" 244 237           # Continue
 sleep 0.3
+
+click 110 55                          # back to the video list
+click 530 197                         # Add file
+choose_file "$CLIPS/Summer trip.avi"
+click 530 197
+choose_file "$CLIPS/Birthday.mov"
+eval "$(xdotool getwindowgeometry --shell "$WINDOW" | grep -E '^(X|Y)=')"
+xdotool mousemove "$((X + 530))" "$((Y + 249))"   # rest on Delete: its hint shows
+sleep 0.5
+shot "$WINDOW" list-with-videos.png
+
+click 230 55                          # the Output tab
+TARGET="$SCRATCH/PSP videos/"
+click 150 363                         # the output folder field
+xdotool key ctrl+a
+xdotool type --delay 5 "$TARGET"
+click 530 439                         # GO
+INFO=$(await_window '^Information')
+sleep 0.3
+# The box lies over the window: take the screen and cut the window's area out of it.
+eval "$(xdotool getwindowgeometry --shell "$WINDOW" | grep -E '^(X|Y)=')"
+import -window root "$SCRATCH/screen.png"
+convert "$SCRATCH/screen.png" -crop "630x530+$X+$Y" +repage "$OUT/finished.png"
+echo "saved $OUT/finished.png"
+xdotool windowfocus --sync "$INFO" key Return
+QUESTION=$(await_window '^Quenbry$')
+sleep 0.3
+xdotool windowfocus --sync "$QUESTION" key n   # No: do not open the folder
+sleep 0.5
+
+for converted in "Summer trip.mp4" "Birthday.mp4"; do
+    probe=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height \
+        -of csv=p=0 "file:$TARGET$converted")
+    echo "$converted: $probe"
+    [ "$probe" = "mpeg4,320,240" ] || { echo "unexpected output for $converted" >&2; exit 1; }
+done
+
 click 607 10                          # the close picture
 wait "$PID"
 PID=""
