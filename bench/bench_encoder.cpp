@@ -6,15 +6,10 @@
 //   tail, profile patch, verdict) against the same encoder arguments started directly.
 // Prints the ratios at the end.
 
-#include "defaultsettings.h"
-#include "encodercommand.h"
-#include "encoderjobs.h"
-#include "filehelpers.h"
-#include "processvariables.h"
-#include "runandwait.h"
-#include "tworkthreadinfo.h"
-
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,9 +17,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <map>
-#include <string>
+#include "conversion/encodercommand.h"
+#include "conversion/encoderjobs.h"
+#include "conversion/runandwait.h"
+#include "conversion/tworkthreadinfo.h"
+#include "defaultsettings.h"
+#include "support/filehelpers.h"
+#include "support/processvariables.h"
 
 using namespace Qt::StringLiterals;
 

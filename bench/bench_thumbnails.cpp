@@ -1,20 +1,19 @@
 // Thumbnail scaling and the thumbnail grid, against baselines measured in the same run:
 // a memcpy of the source picture and Qt's own smooth scaling for ScaleBitmap; a fixed goal in
 // milliseconds for the grid's repaint; the peak memory of a 10,000-item list.
-#include "scalebitmap.h"
-#include "tphotothumbpanel.h"
-
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
 
 #include <QApplication>
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <cstdio>
-#include <cstring>
-#include <map>
-#include <string>
+#include "controls/scalebitmap.h"
+#include "controls/tphotothumbpanel.h"
 
 using namespace Qt::StringLiterals;
 

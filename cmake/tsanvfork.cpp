@@ -9,7 +9,6 @@
 // (the child gets a copy of the memory), which QProcess handles just as well: it learns about
 // the start through a pipe either way.
 #include <cstdarg>
-
 #include <dlfcn.h>
 #include <sched.h>
 #include <sys/types.h>

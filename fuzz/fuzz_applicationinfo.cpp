@@ -1,12 +1,12 @@
 // config.ini files of any content, read as the program reads the one beside it.
-#include "tapplicationinfo.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include "support/tapplicationinfo.h"
 
 using namespace Qt::StringLiterals;
 

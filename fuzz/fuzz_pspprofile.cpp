@@ -1,7 +1,5 @@
 // MP4 files of any content given to the profile patcher. A refused file must stay byte for byte
 // as it was; a patched one may differ only in the eight bytes of the two video bit rates.
-#include "pspprofile.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include "conversion/pspprofile.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,5 @@
 // Picture files of any content, loaded the way the list loads an added file: a name ending in
 // ".bmp" when the bytes start like a Windows bitmap, ".jpg" otherwise.
-#include "scalebitmap.h"
-#include "tthumbitem.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +8,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include "controls/scalebitmap.h"
+#include "controls/tthumbitem.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,22 +2,22 @@
 // config.ini files, and the first atoms of an MP4 file that the encoder writes with the program's
 // own conversion arguments from a clip of its test sources.
 //   fuzz_makeseeds <fuzz folder> <encoder>
-#include "defaultsettings.h"
-#include "encodercommand.h"
-#include "runandwait.h"
-#include "tworkthreadinfo.h"
-
 #include <cstdio>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include "conversion/encodercommand.h"
+#include "conversion/runandwait.h"
+#include "conversion/tworkthreadinfo.h"
+#include "defaultsettings.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "tapplication.h"
+#include "ui/tapplication.h"
 
 int main(int argc, char *argv[])
 {

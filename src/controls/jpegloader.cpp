@@ -1,4 +1,4 @@
-#include "jpegloader.h"
+#include "controls/jpegloader.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include <QImageReader>
 
 // jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 using namespace Qt::StringLiterals;
 

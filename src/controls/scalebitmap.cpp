@@ -1,4 +1,4 @@
-#include "scalebitmap.h"
+#include "controls/scalebitmap.h"
 
 #include <algorithm>
 #include <cstring>

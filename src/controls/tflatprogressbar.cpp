@@ -1,8 +1,8 @@
-#include "tflatprogressbar.h"
-
-#include <QPainter>
+#include "controls/tflatprogressbar.h"
 
 #include <algorithm>
+
+#include <QPainter>
 
 namespace {
 // Frame plus one pixel of air on each side of the block row.

@@ -1,4 +1,4 @@
-#include "timage.h"
+#include "controls/timage.h"
 
 #include <QMouseEvent>
 #include <QPainter>

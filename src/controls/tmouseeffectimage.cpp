@@ -1,4 +1,4 @@
-#include "tmouseeffectimage.h"
+#include "controls/tmouseeffectimage.h"
 
 #include <QMouseEvent>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timage.h"
+#include "controls/timage.h"
 
 // A button drawn entirely from pictures: the origin picture at rest, the over picture while the
 // pointer is over it, the down picture while the left button is held on it. The look changes

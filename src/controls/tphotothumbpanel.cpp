@@ -1,4 +1,4 @@
-#include "tphotothumbpanel.h"
+#include "controls/tphotothumbpanel.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "tthumbitems.h"
+#include "controls/tthumbitems.h"
 
 // The grid of video thumbnails: fixed-size cells in rows, 5 pixels apart and from the edges,
 // one cell framed as the selection. It never shrinks and grows its own height when the rows no

@@ -1,4 +1,4 @@
-#include "tthumbitem.h"
+#include "controls/tthumbitem.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QImageReader>
 
-#include "jpegloader.h"
-#include "scalebitmap.h"
+#include "controls/jpegloader.h"
+#include "controls/scalebitmap.h"
 
 using namespace Qt::StringLiterals;
 

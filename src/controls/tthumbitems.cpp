@@ -1,4 +1,4 @@
-#include "tthumbitems.h"
+#include "controls/tthumbitems.h"
 
 #include <stdexcept>
 #include <string>

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "tthumbitem.h"
+#include "controls/tthumbitem.h"
 
 // The video list in display order, which is also the order of conversion. Owns its items; an
 // index outside 0..Count-1 is refused with std::out_of_range.

@@ -1,4 +1,4 @@
-#include "ttwostatespicbutton.h"
+#include "controls/ttwostatespicbutton.h"
 
 TTwoStatesPicButton::TTwoStatesPicButton(QWidget *parent)
     : TImage(parent)

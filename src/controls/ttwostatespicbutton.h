@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timage.h"
+#include "controls/timage.h"
 
 // A picture tab with an up and a down look. A completed click flips DownState and shows the
 // matching picture before the owner's Clicked handler runs; there is no pressed look.

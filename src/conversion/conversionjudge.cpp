@@ -1,4 +1,4 @@
-#include "conversionjudge.h"
+#include "conversion/conversionjudge.h"
 
 #include <QFileInfo>
 

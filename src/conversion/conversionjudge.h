@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tencoderresult.h"
-
 #include <QString>
+
+#include "conversion/tencoderresult.h"
 
 // Whether one conversion produced a file the PSP can use, and if not, why.
 struct TConversionOutcome

@@ -1,9 +1,9 @@
-#include "encodercommand.h"
-
-#include "tworkthreadinfo.h"
+#include "conversion/encodercommand.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include "conversion/tworkthreadinfo.h"
 
 using namespace Qt::StringLiterals;
 

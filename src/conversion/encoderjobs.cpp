@@ -1,17 +1,17 @@
-#include "encoderjobs.h"
-
-#include "encodercommand.h"
-#include "outputname.h"
-#include "processvariables.h"
-#include "pspprofile.h"
-#include "runandwait.h"
-#include "tworkthreadinfo.h"
+#include "conversion/encoderjobs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+
+#include "conversion/encodercommand.h"
+#include "conversion/outputname.h"
+#include "conversion/pspprofile.h"
+#include "conversion/runandwait.h"
+#include "conversion/tworkthreadinfo.h"
+#include "support/processvariables.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "conversionjudge.h"
-#include "tencoderresult.h"
-
 #include <QString>
+
+#include "conversion/conversionjudge.h"
+#include "conversion/tencoderresult.h"
 
 class TEncoderStop;
 class TWorkThreadInfo;

@@ -1,4 +1,4 @@
-#include "outputname.h"
+#include "conversion/outputname.h"
 
 #include <QDir>
 #include <QFileInfo>

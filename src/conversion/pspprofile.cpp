@@ -1,4 +1,4 @@
-#include "pspprofile.h"
+#include "conversion/pspprofile.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,11 +1,11 @@
-#include "runandwait.h"
+#include "conversion/runandwait.h"
 
-#include "tencoderstop.h"
+#include <chrono>
 
 #include <QDeadlineTimer>
 #include <QProcess>
 
-#include <chrono>
+#include "conversion/tencoderstop.h"
 
 #ifdef Q_OS_UNIX
 #include <signal.h>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "tencoderresult.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include "conversion/tencoderresult.h"
 
 class TEncoderStop;
 

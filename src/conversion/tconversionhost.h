@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <functional>
+
+#include <QString>
 
 // What the conversion worker needs of the window. The worker calls these only on the UI thread
 // (through a blocking or queued call), since only that thread may touch widgets.

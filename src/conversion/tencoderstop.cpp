@@ -1,4 +1,4 @@
-#include "tencoderstop.h"
+#include "conversion/tencoderstop.h"
 
 TEncoderStop::TEncoderStop(std::chrono::milliseconds gracePeriod)
     : FGracePeriod(gracePeriod)

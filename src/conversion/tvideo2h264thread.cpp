@@ -1,15 +1,15 @@
-#include "tvideo2h264thread.h"
-
-#include "encoderfile.h"
-#include "encoderjobs.h"
-#include "filehelpers.h"
-#include "outputname.h"
-#include "tconversionhost.h"
-#include "tworkthreadinfo.h"
+#include "conversion/tvideo2h264thread.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "conversion/encoderjobs.h"
+#include "conversion/outputname.h"
+#include "conversion/tconversionhost.h"
+#include "conversion/tworkthreadinfo.h"
+#include "support/encoderfile.h"
+#include "support/filehelpers.h"
 
 using namespace Qt::StringLiterals;
 

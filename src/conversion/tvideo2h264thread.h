@@ -1,13 +1,13 @@
 #pragma once
 
-#include "tencoderstop.h"
-#include "tworkthread.h"
-
 #include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
+
+#include "conversion/tencoderstop.h"
+#include "conversion/tworkthread.h"
 
 class TConversionHost;
 

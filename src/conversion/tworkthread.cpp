@@ -1,11 +1,11 @@
-#include "tworkthread.h"
+#include "conversion/tworkthread.h"
 
-#include "filehelpers.h"
-#include "tworkthreadinfo.h"
+#include <exception>
 
 #include <QDir>
 
-#include <exception>
+#include "conversion/tworkthreadinfo.h"
+#include "support/filehelpers.h"
 
 TWorkThread::TWorkThread(TWorkThreadInfo *info, QObject *parent)
     : QThread(parent)

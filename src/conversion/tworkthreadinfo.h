@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
 #include <QStringList>
-
-#include <memory>
 
 // The job record that carries one conversion from the Go button to the worker: the output folder,
 // the sources and the encoder values. The main window owns the one instance; each start refills

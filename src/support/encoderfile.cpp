@@ -1,10 +1,10 @@
-#include "encoderfile.h"
-
-#include "filehelpers.h"
-#include "privatefolder.h"
-#include "processvariables.h"
+#include "support/encoderfile.h"
 
 #include <QFileInfo>
+
+#include "support/filehelpers.h"
+#include "support/privatefolder.h"
+#include "support/processvariables.h"
 
 using namespace Qt::StringLiterals;
 

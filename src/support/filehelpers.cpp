@@ -1,4 +1,4 @@
-#include "filehelpers.h"
+#include "support/filehelpers.h"
 
 #include <QDir>
 #include <QFile>

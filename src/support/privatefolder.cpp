@@ -1,4 +1,4 @@
-#include "privatefolder.h"
+#include "support/privatefolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "processvariables.h"
+#include "support/processvariables.h"
 
 using namespace Qt::StringLiterals;
 

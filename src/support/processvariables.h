@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tapplicationinfo.h"
-
 #include <QString>
+
+#include "support/tapplicationinfo.h"
 
 // The few values the whole process shares. WorkDir and AppInfo are written once during start-up,
 // before any worker thread exists, and only read afterwards. IsConverting is written only on the

@@ -1,4 +1,4 @@
-#include "tapplicationinfo.h"
+#include "support/tapplicationinfo.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -1,9 +1,9 @@
-#include "browseforfolder.h"
-
-#include "filehelpers.h"
+#include "ui/browseforfolder.h"
 
 #include <QDir>
 #include <QFileDialog>
+
+#include "support/filehelpers.h"
 
 using namespace Qt::StringLiterals;
 

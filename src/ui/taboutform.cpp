@@ -1,10 +1,10 @@
-#include "taboutform.h"
-#include "ui_about.h"
-
-#include "processvariables.h"
+#include "ui/taboutform.h"
 
 #include <QDesktopServices>
 #include <QUrl>
+
+#include "support/processvariables.h"
+#include "ui_about.h"
 
 TAboutForm::TAboutForm(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

@@ -1,13 +1,13 @@
-#include "tapplication.h"
+#include "ui/tapplication.h"
 
-#include "tmainform.h"
+#include <exception>
+#include <memory>
 
 #include <QIcon>
 #include <QMessageBox>
 #include <QSocketNotifier>
 
-#include <exception>
-#include <memory>
+#include "ui/tmainform.h"
 
 #ifndef Q_OS_WIN
 #include <csignal>

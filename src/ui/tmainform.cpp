@@ -1,21 +1,12 @@
 // The generated form names its parameter after the form, MainForm; included before the global
 // of that name is declared, it shadows nothing.
+// clang-format off
 #include "ui_mainunit.h"
+// clang-format on
 
-#include "tmainform.h"
+#include "ui/tmainform.h"
 
-#include "browseforfolder.h"
-#include "encoderfile.h"
-#include "encoderjobs.h"
-#include "filehelpers.h"
-#include "jpegloader.h"
-#include "outputsettings.h"
-#include "privatefolder.h"
-#include "processvariables.h"
-#include "tapplication.h"
-#include "taboutform.h"
-#include "tvideo2h264thread.h"
-#include "tworkthreadinfo.h"
+#include <stdexcept>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -28,7 +19,18 @@
 #include <QUrl>
 #include <QWindow>
 
-#include <stdexcept>
+#include "controls/jpegloader.h"
+#include "conversion/encoderjobs.h"
+#include "conversion/outputsettings.h"
+#include "conversion/tvideo2h264thread.h"
+#include "conversion/tworkthreadinfo.h"
+#include "support/encoderfile.h"
+#include "support/filehelpers.h"
+#include "support/privatefolder.h"
+#include "support/processvariables.h"
+#include "ui/browseforfolder.h"
+#include "ui/taboutform.h"
+#include "ui/tapplication.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "tconversionhost.h"
+#include <memory>
 
 #include <QPointer>
 #include <QWidget>
 
-#include <memory>
+#include "conversion/tconversionhost.h"
 
 class QMessageBox;
 class QTimer;

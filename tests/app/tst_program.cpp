@@ -1,8 +1,8 @@
-#include "testsupport.h"
-
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 

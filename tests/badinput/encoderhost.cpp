@@ -1,10 +1,10 @@
 // Stands in for the program while it waits for its encoder, so that a test can kill it there:
 // runs its first argument through RunAndWait with the other arguments, in the current folder.
 
-#include "runandwait.h"
-
 #include <QCoreApplication>
 #include <QDir>
+
+#include "conversion/runandwait.h"
 
 int main(int argc, char *argv[])
 {

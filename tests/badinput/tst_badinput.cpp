@@ -1,7 +1,7 @@
+#include <optional>
+
 #include "testmain.h"
 #include "userdriver.h"
-
-#include <optional>
 
 using namespace Qt::StringLiterals;
 

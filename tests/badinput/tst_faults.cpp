@@ -1,13 +1,12 @@
-#include "encoderjobs.h"
-#include "testmain.h"
-#include "userdriver.h"
+#include <optional>
+#include <sys/types.h>
 
 #include <QProcess>
 #include <QScopeGuard>
 
-#include <optional>
-
-#include <sys/types.h>
+#include "conversion/encoderjobs.h"
+#include "testmain.h"
+#include "userdriver.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "mediatools.h"
-#include "outputname.h"
-#include "processvariables.h"
-#include "tmainform.h"
-#include "tphotothumbpanel.h"
-#include "formdriver.h"
-#include "modalwatcher.h"
-#include "testsupport.h"
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,13 +23,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include <algorithm>
-#include <csignal>
-#include <functional>
-#include <memory>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "controls/tphotothumbpanel.h"
+#include "conversion/outputname.h"
+#include "formdriver.h"
+#include "mediatools.h"
+#include "modalwatcher.h"
+#include "support/processvariables.h"
+#include "testsupport.h"
+#include "ui/tmainform.h"
 
 // Drives the real main window as a user does (open dialog, clicks, message boxes) and looks at
 // what a user cannot see: the encoder processes and the bytes of the source files.

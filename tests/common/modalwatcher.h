@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-
-#include <functional>
 
 // Answers the next message box that opens: records its title and text, then presses the given
 // button (or closes it). Needed because a message box runs its own event loop.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tapplication.h"
-
 #include <QTest>
+
+#include "ui/tapplication.h"
 
 // Like QTEST_MAIN, but with the program's own application object, so that tests see its error
 // report and its title.

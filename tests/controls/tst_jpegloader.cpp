@@ -1,11 +1,11 @@
-#include "jpegloader.h"
-#include "testsupport.h"
+#include <stdexcept>
 
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <stdexcept>
+#include "controls/jpegloader.h"
+#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,11 @@
-#include "tphotothumbpanel.h"
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+#include "controls/tphotothumbpanel.h"
 
 using namespace Qt::StringLiterals;
 

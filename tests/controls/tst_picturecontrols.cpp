@@ -1,10 +1,10 @@
-#include "tmouseeffectimage.h"
-#include "ttwostatespicbutton.h"
-
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "controls/tmouseeffectimage.h"
+#include "controls/ttwostatespicbutton.h"
 
 using namespace Qt::StringLiterals;
 

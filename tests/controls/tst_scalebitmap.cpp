@@ -1,8 +1,8 @@
-#include "scalebitmap.h"
+#include <functional>
 
 #include <QTest>
 
-#include <functional>
+#include "controls/scalebitmap.h"
 
 using namespace Qt::StringLiterals;
 

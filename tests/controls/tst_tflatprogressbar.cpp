@@ -1,6 +1,6 @@
-#include "tflatprogressbar.h"
-
 #include <QTest>
+
+#include "controls/tflatprogressbar.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tthumbitem.h"
-#include "testsupport.h"
+#include <stdexcept>
 
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <stdexcept>
+#include "controls/tthumbitem.h"
+#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
-#include "tthumbitems.h"
+#include <stdexcept>
 
 #include <QTest>
 
-#include <stdexcept>
+#include "controls/tthumbitems.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tworkthreadinfo.h"
+#include "conversion/tworkthreadinfo.h"
 
 // The encoder values that the output settings give when the user changes nothing.
 inline TWorkThreadInfo DefaultSettingsInfo()

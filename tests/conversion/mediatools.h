@@ -1,7 +1,6 @@
 #pragma once
 
-#include "runandwait.h"
-#include "testsupport.h"
+#include <cmath>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,7 +9,8 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
-#include <cmath>
+#include "conversion/runandwait.h"
+#include "testsupport.h"
 
 // Makes tiny clips with the encoder's own test sources and reads outputs back with ffprobe and
 // by walking their atoms, independently of the code under test.

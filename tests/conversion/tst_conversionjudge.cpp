@@ -1,8 +1,8 @@
-#include "conversionjudge.h"
-#include "testsupport.h"
-
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "conversion/conversionjudge.h"
+#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 

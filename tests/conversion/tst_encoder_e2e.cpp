@@ -1,20 +1,20 @@
-#include "defaultsettings.h"
-#include "encodercommand.h"
-#include "encoderjobs.h"
-#include "filehelpers.h"
-#include "mediatools.h"
-#include "processvariables.h"
-#include "runandwait.h"
-#include "tencoderstop.h"
-#include "testsupport.h"
-#include "tworkthreadinfo.h"
+#include <atomic>
+#include <memory>
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
-#include <atomic>
-#include <memory>
+#include "conversion/encodercommand.h"
+#include "conversion/encoderjobs.h"
+#include "conversion/runandwait.h"
+#include "conversion/tencoderstop.h"
+#include "conversion/tworkthreadinfo.h"
+#include "defaultsettings.h"
+#include "mediatools.h"
+#include "support/filehelpers.h"
+#include "support/processvariables.h"
+#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

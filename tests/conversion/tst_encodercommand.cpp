@@ -1,11 +1,11 @@
-#include "encodercommand.h"
-#include "defaultsettings.h"
+#include <clocale>
 
 #include <QDir>
 #include <QLocale>
 #include <QTest>
 
-#include <clocale>
+#include "conversion/encodercommand.h"
+#include "defaultsettings.h"
 
 using namespace Qt::StringLiterals;
 

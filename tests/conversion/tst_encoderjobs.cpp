@@ -1,16 +1,16 @@
-#include "encoderjobs.h"
-#include "defaultsettings.h"
-#include "filehelpers.h"
-#include "processvariables.h"
-#include "testsupport.h"
-#include "tencoderstop.h"
-#include "tworkthreadinfo.h"
+#include <memory>
+#include <thread>
 
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-#include <thread>
+#include "conversion/encoderjobs.h"
+#include "conversion/tencoderstop.h"
+#include "conversion/tworkthreadinfo.h"
+#include "defaultsettings.h"
+#include "support/filehelpers.h"
+#include "support/processvariables.h"
+#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,9 +1,9 @@
-#include "pspprofile.h"
-#include "testsupport.h"
-
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include "conversion/pspprofile.h"
+#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,15 +1,15 @@
-#include "runandwait.h"
-#include "tencoderstop.h"
-#include "testsupport.h"
+#include <atomic>
+#include <csignal>
+#include <memory>
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
-#include <atomic>
-#include <csignal>
-#include <memory>
+#include "conversion/runandwait.h"
+#include "conversion/tencoderstop.h"
+#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

@@ -1,17 +1,17 @@
-#include "defaultsettings.h"
-#include "filehelpers.h"
-#include "mediatools.h"
-#include "processvariables.h"
-#include "tconversionhost.h"
-#include "tvideo2h264thread.h"
-#include "tworkthreadinfo.h"
+#include <csignal>
+#include <memory>
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include <csignal>
-#include <memory>
+#include "conversion/tconversionhost.h"
+#include "conversion/tvideo2h264thread.h"
+#include "conversion/tworkthreadinfo.h"
+#include "defaultsettings.h"
+#include "mediatools.h"
+#include "support/filehelpers.h"
+#include "support/processvariables.h"
 
 using namespace Qt::StringLiterals;
 

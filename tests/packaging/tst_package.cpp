@@ -1,11 +1,11 @@
-#include "testsupport.h"
-
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -84,7 +84,7 @@ void TestPackage::initTestCase()
 
     FRoot = FScratch.filePath(u"root"_s);
     const TRunResult unpack = Run(u"dpkg-deb"_s, {u"-x"_s, FDeb, FRoot});
-    QVERIFY2(unpack.ExitCode == 0, unpack.Err);
+    QVERIFY2(unpack.ExitCode == 0, unpack.Err.constData());
 }
 
 QString TestPackage::ControlField(const QString &name) const
@@ -215,7 +215,7 @@ void TestPackage::dependsCoverEveryLibrary()
     QVERIFY2(QFileInfo(executable).isExecutable(), qPrintable(executable));
 
     const TRunResult headers = Run(u"objdump"_s, {u"-p"_s, executable});
-    QVERIFY2(headers.ExitCode == 0, headers.Err);
+    QVERIFY2(headers.ExitCode == 0, headers.Err.constData());
     static const QRegularExpression needed(u"^\\s*NEEDED\\s+(\\S+)$"_s,
                                            QRegularExpression::MultilineOption);
     QStringList libraries;
@@ -225,7 +225,7 @@ void TestPackage::dependsCoverEveryLibrary()
 
     // Where the loader finds each library; dpkg knows it by its /usr path or its /lib one.
     const TRunResult loader = Run(u"ldd"_s, {executable});
-    QVERIFY2(loader.ExitCode == 0, loader.Err);
+    QVERIFY2(loader.ExitCode == 0, loader.Err.constData());
     static const QRegularExpression resolved(u"^\\s*(\\S+) => (/\\S+)"_s,
                                              QRegularExpression::MultilineOption);
     QHash<QString, QString> pathOf;

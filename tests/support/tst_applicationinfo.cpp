@@ -1,8 +1,8 @@
-#include "tapplicationinfo.h"
-#include "testsupport.h"
-
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "support/tapplicationinfo.h"
+#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 

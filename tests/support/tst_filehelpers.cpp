@@ -1,8 +1,8 @@
-#include "filehelpers.h"
-#include "testsupport.h"
-
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "support/filehelpers.h"
+#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 

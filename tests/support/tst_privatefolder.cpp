@@ -1,13 +1,13 @@
-#include "privatefolder.h"
-#include "testsupport.h"
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "support/privatefolder.h"
+#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,14 +1,5 @@
-#include "encoderjobs.h"
-#include "mediatools.h"
-#include "processvariables.h"
-#include "tflatprogressbar.h"
-#include "tmainform.h"
-#include "tphotothumbpanel.h"
-#include "tworkthreadinfo.h"
-#include "formdriver.h"
-#include "modalwatcher.h"
-#include "testmain.h"
-#include "testsupport.h"
+#include <csignal>
+#include <memory>
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -22,8 +13,17 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <csignal>
-#include <memory>
+#include "controls/tflatprogressbar.h"
+#include "controls/tphotothumbpanel.h"
+#include "conversion/encoderjobs.h"
+#include "conversion/tworkthreadinfo.h"
+#include "formdriver.h"
+#include "mediatools.h"
+#include "modalwatcher.h"
+#include "support/processvariables.h"
+#include "testmain.h"
+#include "testsupport.h"
+#include "ui/tmainform.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,15 +1,4 @@
-#include "processvariables.h"
-#include "taboutform.h"
-#include "tflatprogressbar.h"
-#include "tlabel.h"
-#include "tmainform.h"
-#include "tmouseeffectimage.h"
-#include "tphotothumbpanel.h"
-#include "ttwostatespicbutton.h"
-#include "formdriver.h"
-#include "modalwatcher.h"
-#include "testmain.h"
-#include "testsupport.h"
+#include <memory>
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -23,7 +12,18 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include <memory>
+#include "controls/tflatprogressbar.h"
+#include "controls/tlabel.h"
+#include "controls/tmouseeffectimage.h"
+#include "controls/tphotothumbpanel.h"
+#include "controls/ttwostatespicbutton.h"
+#include "formdriver.h"
+#include "modalwatcher.h"
+#include "support/processvariables.h"
+#include "testmain.h"
+#include "testsupport.h"
+#include "ui/taboutform.h"
+#include "ui/tmainform.h"
 
 using namespace Qt::StringLiterals;
 

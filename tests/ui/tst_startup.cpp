@@ -1,18 +1,18 @@
-#include "filehelpers.h"
-#include "processvariables.h"
-#include "tmainform.h"
-#include "tworkthreadinfo.h"
-#include "modalwatcher.h"
-#include "testmain.h"
-#include "testsupport.h"
-
-#include <QLabel>
-#include <QTemporaryDir>
-
 #include <memory>
 #include <stdexcept>
 #include <sys/mount.h>
 #include <sys/stat.h>
+
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include "conversion/tworkthreadinfo.h"
+#include "modalwatcher.h"
+#include "support/filehelpers.h"
+#include "support/processvariables.h"
+#include "testmain.h"
+#include "testsupport.h"
+#include "ui/tmainform.h"
 
 using namespace Qt::StringLiterals;
 
