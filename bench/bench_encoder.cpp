@@ -20,8 +20,10 @@
 #include "conversion/encodercommand.h"
 #include "conversion/encoderjobs.h"
 #include "conversion/runandwait.h"
+#include "conversion/tvideoencoderchoice.h"
 #include "conversion/tworkthreadinfo.h"
 #include "defaultsettings.h"
+#include "support/encoderfile.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
 
@@ -35,7 +37,7 @@ QString OutputDir;
 
 QString Encoder()
 {
-    return WorkDir + EncoderFileName();
+    return EncoderPath();
 }
 
 bool MakeClip(const QString &path, const QString &size, int seconds)
@@ -91,8 +93,10 @@ void BM_ThumbnailOutputSeek(benchmark::State &state)
 void BM_ConversionProgram(benchmark::State &state)
 {
     const QString output = OutputDir + u"program.mp4"_s;
+    // The worker asks once per job, before its first file.
+    const QString videoEncoder = TVideoEncoderChoice().For(Encoder());
     for (auto _ : state) {
-        if (!RunConversion(DefaultSettingsInfo(), SmallClip, output).Succeeded)
+        if (!RunConversion(DefaultSettingsInfo(), SmallClip, output, nullptr, videoEncoder))
             state.SkipWithError("conversion failed");
     }
 }
@@ -101,7 +105,7 @@ void BM_ConversionDirect(benchmark::State &state)
 {
     const QString output = OutputDir + u"direct.mp4"_s;
     const QStringList arguments = ConversionArguments(DefaultSettingsInfo(), SmallClip, output,
-                                                      VideoEncoderFor(Encoder()));
+                                                      TVideoEncoderChoice().For(Encoder()));
     for (auto _ : state) {
         QProcess process;
         process.setWorkingDirectory(WorkDir);
@@ -161,9 +165,8 @@ int main(int argc, char *argv[])
     QDir().mkpath(dir.filePath(u"out"_s));
     WorkDir = WithTrailingSeparator(dir.filePath(u"work"_s));
     OutputDir = WithTrailingSeparator(dir.filePath(u"out"_s));
-    QString reason;
-    if (!SaveResourceToFile(u"exefile"_s, u"av"_s, Encoder(), &reason)) {
-        std::fprintf(stderr, "cannot write the encoder: %s\n", qPrintable(reason));
+    if (const TResult<void> saved = SaveEncoder(Encoder()); !saved) {
+        std::fprintf(stderr, "cannot write the encoder: %s\n", qPrintable(saved.Error()));
         return 1;
     }
     LongClip = dir.filePath(u"long720.avi"_s);

@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
 
-    QString reason;
-    const bool patched = PatchPspVideoBitrate(path, PspMuxVideoBitrate, &reason);
+    const TResult<void> patched = PatchPspVideoBitrate(path, PspMuxVideoBitrate);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         std::abort();
@@ -44,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (after.size() != before.size())
         Fault("the patch changed the file's size");
     if (!patched) {
-        if (reason.isEmpty())
+        if (patched.Error().isEmpty())
             Fault("a refusal without a reason");
         if (after != before)
             Fault("a refused file was changed");

@@ -29,15 +29,16 @@ constexpr TKnownFailure KnownFailures[] = {
 
 } // namespace
 
-QString RunFailureReason(const TEncoderResult &run)
+TResult<void> JudgeRun(const TEncoderResult &run)
 {
     switch (run.Status) {
     case TEncoderStatus::FailedToStart:
-        return WithDetails(u"The encoder could not be started"_s, run.ErrorTail);
+        return Failure(WithDetails(u"The encoder could not be started"_s, run.ErrorTail));
     case TEncoderStatus::Stopped:
-        return u"The encoder was stopped"_s;
+        return Failure(u"The encoder was stopped"_s);
     case TEncoderStatus::Crashed:
-        return WithDetails(u"The encoder crashed (signal %1)"_s.arg(run.ExitCode), run.ErrorTail);
+        return Failure(
+            WithDetails(u"The encoder crashed (signal %1)"_s.arg(run.ExitCode), run.ErrorTail));
     case TEncoderStatus::Finished:
         break;
     }
@@ -45,29 +46,27 @@ QString RunFailureReason(const TEncoderResult &run)
         return {};
     for (const TKnownFailure &known : KnownFailures) {
         if (run.ErrorTail.contains(known.Says))
-            return known.Means.toString();
+            return Failure(known.Means.toString());
     }
-    return WithDetails(u"The encoder failed with exit code %1"_s.arg(run.ExitCode),
-                       run.ErrorTail);
+    return Failure(
+        WithDetails(u"The encoder failed with exit code %1"_s.arg(run.ExitCode), run.ErrorTail));
 }
 
-TConversionOutcome JudgeConversion(const TEncoderResult &run, const QString &output,
-                                   bool profilePatched, const QString &patchReason)
+TConversionResult JudgeConversion(const TEncoderResult &run, const QString &output,
+                                  const TResult<void> &profile)
 {
-    TConversionOutcome outcome;
-    outcome.Run = run;
-    outcome.Reason = RunFailureReason(run);
-    if (outcome.Reason.isEmpty()) {
-        const QFileInfo file(output);
-        if (!file.isFile())
-            outcome.Reason = WithDetails(u"The encoder wrote no output file"_s, run.ErrorTail);
-        else if (file.size() == 0)
-            outcome.Reason = WithDetails(u"The encoder wrote an empty output file"_s,
-                                         run.ErrorTail);
-        else if (!profilePatched)
-            outcome.Reason = WithDetails(
-                u"The video bit rate of the PSP profile could not be set"_s, patchReason);
-    }
-    outcome.Succeeded = outcome.Reason.isEmpty();
-    return outcome;
+    const auto failed = [&run](const QString &reason) {
+        return TFailure<TConversionFailure> {{reason, run}};
+    };
+    if (const TResult<void> ran = JudgeRun(run); !ran)
+        return failed(ran.Error());
+    const QFileInfo file(output);
+    if (!file.isFile())
+        return failed(WithDetails(u"The encoder wrote no output file"_s, run.ErrorTail));
+    if (file.size() == 0)
+        return failed(WithDetails(u"The encoder wrote an empty output file"_s, run.ErrorTail));
+    if (!profile)
+        return failed(WithDetails(u"The video bit rate of the PSP profile could not be set"_s,
+                                  profile.Error()));
+    return run;
 }

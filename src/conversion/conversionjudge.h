@@ -3,22 +3,25 @@
 #include <QString>
 
 #include "conversion/tencoderresult.h"
+#include "support/tresult.h"
 
-// Whether one conversion produced a file the PSP can use, and if not, why.
-struct TConversionOutcome
+// Why a conversion did not produce a file the PSP can use.
+struct TConversionFailure
 {
-    bool Succeeded = false;
-    QString Reason;     // empty on success; otherwise one line or a few, meant for the user
+    QString Reason; // one line or a few, meant for the user
     TEncoderResult Run; // the encoder's own result; Run.Status tells a stop from a failure
 };
 
-// Why a run of the encoder did not end by itself with exit code 0 (not started, stopped, crashed,
-// failed), followed by its last stderr lines; empty text when it did. A source without a video or
-// an audio track is said so plainly, without the encoder's words.
-QString RunFailureReason(const TEncoderResult &run);
+// A conversion gives the encoder's run when it produced a usable file.
+using TConversionResult = TResult<TEncoderResult, TConversionFailure>;
+
+// Whether a run of the encoder ended by itself with exit code 0; if not, why (not started,
+// stopped, crashed, failed), followed by its last stderr lines. A source without a video or an
+// audio track is said so plainly, without the encoder's words.
+TResult<void> JudgeRun(const TEncoderResult &run);
 
 // A conversion succeeded only if the encoder ended by itself with exit code 0, the file at output
-// exists and is not empty, and its profile atom was patched (profilePatched; patchReason says why
-// not). Everything else is a failure with a reason.
-TConversionOutcome JudgeConversion(const TEncoderResult &run, const QString &output,
-                                   bool profilePatched, const QString &patchReason = {});
+// exists and is not empty, and its profile atom was patched (profile says why not). Everything
+// else is a failure with a reason.
+TConversionResult JudgeConversion(const TEncoderResult &run, const QString &output,
+                                  const TResult<void> &profile);

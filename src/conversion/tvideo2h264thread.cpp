@@ -95,7 +95,7 @@ bool TVideo2H264Thread::AskOpenOutputFolder()
     return FAnswer.value_or(false) && !FStopping;
 }
 
-QString TVideo2H264Thread::ConvertFile(const QString &entry)
+TResult<void> TVideo2H264Thread::ConvertFile(const QString &entry)
 {
     const QString source = ShortPathName(entry);
     // The folder can vanish while the job runs; an empty folder would put the output beside the
@@ -107,31 +107,32 @@ QString TVideo2H264Thread::ConvertFile(const QString &entry)
     UpdateStatus();
 
     if (FInfo->OutputDir.isEmpty())
-        return u"the output folder no longer exists"_s;
+        return Failure(u"the output folder no longer exists"_s);
     if (source.isEmpty())
-        return u"the file does not exist"_s;
+        return Failure(u"the file does not exist"_s);
     if (IsSameFile(source, output))
-        return u"the output would replace the source"_s;
+        return Failure(u"the output would replace the source"_s);
     // A file further up or down the list may lie in the output folder under this output's name;
     // the encoder would write over it, before or after it is converted.
     for (const QString &other : std::as_const(*FInfo->FileList)) {
         if (IsSameFile(other, output))
-            return u"its output would replace %1, another file of the list"_s.arg(
-                QDir::toNativeSeparators(other));
+            return Failure(u"its output would replace %1, another file of the list"_s.arg(
+                QDir::toNativeSeparators(other)));
     }
-    QString reason;
-    if (!EnsureEncoder(&reason))
-        return u"the encoder cannot be written: "_s + reason;
+    if (const TResult<void> encoder = EnsureEncoder(); !encoder)
+        return Failure(u"the encoder cannot be written: "_s + encoder.Error());
 
-    const TConversionOutcome outcome = RunConversion(*FInfo, source, output, &FStop);
-    if (outcome.Succeeded)
+    const TConversionResult converted
+        = RunConversion(*FInfo, source, output, &FStop, FVideoEncoders.For(EncoderPath(), &FStop));
+    if (converted)
         return {};
+    const TConversionFailure &failure = converted.Error();
     // A failed or stopped run must not leave a stub or a truncated file that looks like a result.
-    if (outcome.Run.Status != TEncoderStatus::FailedToStart)
+    if (failure.Run.Status != TEncoderStatus::FailedToStart)
         QFile::remove(output);
-    if (outcome.Run.Status == TEncoderStatus::Stopped)
-        return u"the conversion was stopped"_s;
-    return outcome.Reason.isEmpty() ? u"the conversion failed"_s : outcome.Reason;
+    if (failure.Run.Status == TEncoderStatus::Stopped)
+        return Failure(u"the conversion was stopped"_s);
+    return Failure(failure.Reason.isEmpty() ? u"the conversion failed"_s : failure.Reason);
 }
 
 void TVideo2H264Thread::ProcessJob()
@@ -146,9 +147,8 @@ void TVideo2H264Thread::ProcessJob()
     const qsizetype count = FInfo->FileList ? FInfo->FileList->size() : 0;
     for (qsizetype i = 0; i < count && !FStopping; ++i) {
         const QString entry = FInfo->FileList->at(i);
-        const QString reason = ConvertFile(entry);
-        if (!reason.isEmpty())
-            failures << FailureLine(entry, reason);
+        if (const TResult<void> converted = ConvertFile(entry); !converted)
+            failures << FailureLine(entry, converted.Error());
     }
     if (FStopping) {
         FInfo->FileList.reset();

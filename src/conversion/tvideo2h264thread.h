@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "conversion/tencoderstop.h"
+#include "conversion/tvideoencoderchoice.h"
 #include "conversion/tworkthread.h"
+#include "support/tresult.h"
 
 class TConversionHost;
 
@@ -41,8 +43,8 @@ protected:
 private:
     TVideo2H264Thread(TWorkThreadInfo *info, QObject *uiContext, TConversionHost *host);
 
-    // Converts one entry of the list; returns the reason it failed, or empty text.
-    QString ConvertFile(const QString &entry);
+    // Converts one entry of the list, or says why it could not.
+    TResult<void> ConvertFile(const QString &entry);
     bool AskOpenOutputFolder();
     void OpenOutputFolder();
     void CallUi(const std::function<void()> &call);
@@ -50,6 +52,7 @@ private:
     QObject *FUiContext;
     TConversionHost *FHost;
     TEncoderStop FStop;
+    TVideoEncoderChoice FVideoEncoders; // asked on the worker thread only
     std::atomic<bool> FStopping = false;
     std::atomic<bool> FReporting = false;
     std::mutex FAnswerMutex;

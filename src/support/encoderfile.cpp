@@ -1,5 +1,6 @@
 #include "support/encoderfile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "support/filehelpers.h"
@@ -8,23 +9,53 @@
 
 using namespace Qt::StringLiterals;
 
+QString WorkFolderPath()
+{
+    QString temp;
+    GetTempDirectory(temp);
+    return temp + u"Quenbry"_s + QDir::separator();
+}
+
+TResult<QString> PrepareWorkFolder(const QString &folder)
+{
+    // Every later step, the clean-up at close above all, relies on the work folder being a
+    // private folder that exists.
+    if (const TResult<void> prepared = PreparePrivateFolder(folder); !prepared)
+        return Failure(prepared.Error());
+    const QString workDir = WithTrailingSeparator(ShortPathName(folder));
+    if (workDir.isEmpty())
+        return Failure(u"its path cannot be resolved"_s);
+    return workDir;
+}
+
 QString EncoderPath()
 {
     return WorkDir + EncoderFileName();
 }
 
-bool EnsureEncoder(QString *reason)
+TResult<void> SaveEncoder(const QString &target)
 {
-    if (WorkDir.isEmpty()) {
-        if (reason)
-            *reason = u"there is no work folder"_s;
-        return false;
-    }
+    return SaveResourceToFile(u"exefile"_s, u"av"_s, target);
+}
+
+TResult<void, TEncoderFileFailure> WriteEncoder()
+{
+    if (const TResult<void> saved = SaveEncoder(EncoderPath()); !saved)
+        return TFailure<TEncoderFileFailure> {{TEncoderFileStep::Write, saved.Error()}};
+    if (const TResult<void> runnable = CanExecuteFile(EncoderPath()); !runnable)
+        return TFailure<TEncoderFileFailure> {{TEncoderFileStep::Run, runnable.Error()}};
+    return {};
+}
+
+TResult<void> EnsureEncoder()
+{
+    if (WorkDir.isEmpty())
+        return Failure(u"there is no work folder"_s);
     // A cleaner of the temporary folder may have taken the work folder too, and anyone may have
     // made a new one in its place: the encoder is written to and run from our own folder only.
-    if (!PreparePrivateFolder(WorkDir, reason))
-        return false;
+    if (const TResult<void> prepared = PreparePrivateFolder(WorkDir); !prepared)
+        return prepared;
     if (QFileInfo(EncoderPath()).isFile())
-        return true;
-    return SaveResourceToFile(u"exefile"_s, u"av"_s, EncoderPath(), reason);
+        return {};
+    return SaveEncoder(EncoderPath());
 }

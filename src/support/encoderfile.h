@@ -2,11 +2,42 @@
 
 #include <QString>
 
+#include "support/tresult.h"
+
+// The work folder and the encoder in it: where they are, and how they are made and checked.
+
+// Where start-up makes the work folder: the temporary folder + "Quenbry" + the separator.
+QString WorkFolderPath();
+
+// Makes folder (see PreparePrivateFolder) and gives the form WorkDir takes: its short form with
+// a trailing separator. Fails with the reason when the folder cannot be made, is not ours, or
+// its path cannot be resolved.
+TResult<QString> PrepareWorkFolder(const QString &folder);
+
 // Where the program's encoder lives while it runs: WorkDir + "av".
 QString EncoderPath();
 
-// Writes the embedded encoder to EncoderPath() when no file is there. A second copy of the program
-// that closes empties the shared work folder and with it the encoder of this copy; writing it
-// again before each run keeps both copies working. A work folder that is gone is made again,
+// Writes the encoder embedded in the program to target, replacing any file there.
+TResult<void> SaveEncoder(const QString &target);
+
+// Which step of WriteEncoder failed.
+enum class TEncoderFileStep {
+    Write, // the file could not be written
+    Run, // it is written, but cannot be run from there (not executable, a noexec mount)
+};
+
+struct TEncoderFileFailure
+{
+    TEncoderFileStep Step = TEncoderFileStep::Write;
+    QString Reason;
+};
+
+// Writes the encoder to EncoderPath() at every start, even over an identical file, and checks
+// that it can be run from there.
+TResult<void, TEncoderFileFailure> WriteEncoder();
+
+// Writes the encoder to EncoderPath() when no file is there. A second copy of the program that
+// closes empties the shared work folder and with it the encoder of this copy; writing it again
+// before each run keeps both copies working. A work folder that is gone is made again,
 // owner-only; one that is not the user's own is refused, with or without an encoder in it.
-bool EnsureEncoder(QString *reason = nullptr);
+TResult<void> EnsureEncoder();

@@ -55,42 +55,36 @@ QString FindResourcePath(const QString &resType, const QString &resName)
     return {};
 }
 
-bool SaveResourceToFile(const QString &resType, const QString &resName, const QString &fileName,
-                        QString *reason)
+TResult<void> SaveResourceToFile(const QString &resType, const QString &resName,
+                                 const QString &fileName)
 {
-    const auto fail = [reason](const QString &why) {
-        if (reason)
-            *reason = why;
-        return false;
-    };
-
     const QString resourcePath = FindResourcePath(resType, resName);
     if (resourcePath.isEmpty())
-        return fail(u"the program holds no resource %1/%2"_s.arg(resType, resName));
+        return Failure(u"the program holds no resource %1/%2"_s.arg(resType, resName));
     QFile in(resourcePath);
     if (!in.open(QIODevice::ReadOnly))
-        return fail(in.errorString());
+        return Failure(in.errorString());
 
     // QSaveFile writes through a link to its target; a link has no business being here.
     if (QFileInfo(fileName).isSymLink() && !QFile::remove(fileName))
-        return fail(u"a symbolic link is in the way"_s);
+        return Failure(u"a symbolic link is in the way"_s);
 
     QSaveFile out(fileName);
     out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly))
-        return fail(out.errorString());
+        return Failure(out.errorString());
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
         if (out.write(chunk) != chunk.size())
-            return fail(out.errorString());
+            return Failure(out.errorString());
     }
     if (!out.commit())
-        return fail(out.errorString());
+        return Failure(out.errorString());
     if (!QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                              | QFileDevice::ExeOwner | QFileDevice::ReadUser
                                              | QFileDevice::WriteUser | QFileDevice::ExeUser))
-        return fail(u"its permissions cannot be set"_s);
-    return true;
+        return Failure(u"its permissions cannot be set"_s);
+    return {};
 }
 
 namespace {

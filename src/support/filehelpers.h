@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "support/tresult.h"
+
 // Small helpers over the file system and the program's own resources. No state between calls.
 
 // The system's folder for temporary files as an absolute path, always ending in the native
@@ -12,10 +14,10 @@ void GetTempDirectory(QString &dir);
 // it executable by its owner. Type and name are matched without regard to letter case, so
 // ("exefile", "av") finds :/EXEFILE/AV. The file is written beside its final place and renamed
 // over it, so an encoder still running from the old file keeps running, and a symbolic link at
-// fileName is replaced rather than followed. Returns false (and creates no file) when there is no
-// such resource, and false on any write failure; reason, when given, then says why.
-bool SaveResourceToFile(const QString &resType, const QString &resName, const QString &fileName,
-                        QString *reason = nullptr);
+// fileName is replaced rather than followed. Fails (and creates no file) when there is no such
+// resource, and on any write failure.
+TResult<void> SaveResourceToFile(const QString &resType, const QString &resName,
+                                 const QString &fileName);
 
 // Resource path (":/TYPE/NAME") of a resource matched without regard to letter case, or empty text.
 QString FindResourcePath(const QString &resType, const QString &resName);

@@ -16,13 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool Fail(QString *reason, const QString &why)
-{
-    if (reason)
-        *reason = why;
-    return false;
-}
-
 #ifndef Q_OS_WIN
 QString ErrnoText(int error)
 {
@@ -34,31 +27,31 @@ QString ErrnoText(int error)
 
 #ifdef Q_OS_WIN
 
-bool PreparePrivateFolder(const QString &path, QString *reason)
+TResult<void> PreparePrivateFolder(const QString &path)
 {
     if (path.isEmpty())
-        return Fail(reason, u"the path is empty"_s);
+        return Failure(u"the path is empty"_s);
     if (!QDir().mkpath(path))
-        return Fail(reason, u"the folder cannot be created"_s);
-    return true;
+        return Failure(u"the folder cannot be created"_s);
+    return {};
 }
 
-bool CanExecuteFile(const QString &path, QString *reason)
+TResult<void> CanExecuteFile(const QString &path)
 {
     if (!QFileInfo(path).isFile())
-        return Fail(reason, u"the file does not exist"_s);
-    return true;
+        return Failure(u"the file does not exist"_s);
+    return {};
 }
 
 #else
 
-bool PreparePrivateFolder(const QString &path, QString *reason)
+TResult<void> PreparePrivateFolder(const QString &path)
 {
     QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
     if (clean.isEmpty() || clean == u".")
-        return Fail(reason, u"the path is empty"_s);
+        return Failure(u"the path is empty"_s);
     if (!QDir::isAbsolutePath(clean))
-        return Fail(reason, u"the path is not absolute"_s);
+        return Failure(u"the path is not absolute"_s);
 
     // Create every missing level ourselves, owner-only, rather than trusting the umask.
     const QStringList parts = clean.split(u'/', Qt::SkipEmptyParts);
@@ -70,40 +63,40 @@ bool PreparePrivateFolder(const QString &path, QString *reason)
         if (::lstat(native.constData(), &st) == 0)
             continue;
         if (errno != ENOENT)
-            return Fail(reason, ErrnoText(errno));
+            return Failure(ErrnoText(errno));
         if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-            return Fail(reason, ErrnoText(errno));
+            return Failure(ErrnoText(errno));
     }
 
     const QByteArray native = QFile::encodeName(clean);
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0)
-        return Fail(reason, ErrnoText(errno));
+        return Failure(ErrnoText(errno));
     if (S_ISLNK(st.st_mode))
-        return Fail(reason, u"it is a symbolic link, not a folder of this user's"_s);
+        return Failure(u"it is a symbolic link, not a folder of this user's"_s);
     if (!S_ISDIR(st.st_mode))
-        return Fail(reason, u"something that is not a folder is in the way"_s);
+        return Failure(u"something that is not a folder is in the way"_s);
     if (st.st_uid != ::geteuid())
-        return Fail(reason, u"it belongs to another user"_s);
+        return Failure(u"it belongs to another user"_s);
     if ((st.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0)
-        return Fail(reason, ErrnoText(errno));
-    return true;
+        return Failure(ErrnoText(errno));
+    return {};
 }
 
-bool CanExecuteFile(const QString &path, QString *reason)
+TResult<void> CanExecuteFile(const QString &path)
 {
     const QByteArray native = QFile::encodeName(QDir::fromNativeSeparators(path));
     struct stat st {};
     if (::stat(native.constData(), &st) != 0)
-        return Fail(reason, ErrnoText(errno));
+        return Failure(ErrnoText(errno));
     if (!S_ISREG(st.st_mode))
-        return Fail(reason, u"it is not a regular file"_s);
+        return Failure(u"it is not a regular file"_s);
     struct statvfs vfs {};
     if (::statvfs(native.constData(), &vfs) == 0 && (vfs.f_flag & ST_NOEXEC))
-        return Fail(reason, u"its file system is mounted without permission to run programs (noexec)"_s);
+        return Failure(u"its file system is mounted without permission to run programs (noexec)"_s);
     if (::access(native.constData(), X_OK) != 0)
-        return Fail(reason, ErrnoText(errno));
-    return true;
+        return Failure(ErrnoText(errno));
+    return {};
 }
 
 #endif

@@ -26,7 +26,6 @@
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
 #include "support/filehelpers.h"
-#include "support/privatefolder.h"
 #include "support/processvariables.h"
 #include "ui/browseforfolder.h"
 #include "ui/taboutform.h"
@@ -119,22 +118,15 @@ void TMainForm::FormCreate()
 {
     IsConverting = false;
 
-    QString temp;
-    GetTempDirectory(temp);
-    const QString folder = temp + u"Quenbry"_s + QDir::separator();
-    QString reason;
     // An unusable folder must stop the program here: every later step, the clean-up at close
     // above all, relies on WorkDir naming a private folder that exists.
-    if (!PreparePrivateFolder(folder, &reason)) {
-        FStartupError = u"The work folder %1 cannot be created: %2"_s.arg(folder, reason);
+    const QString folder = WorkFolderPath();
+    const TResult<QString> workDir = PrepareWorkFolder(folder);
+    if (!workDir) {
+        FStartupError = u"The work folder %1 cannot be created: %2"_s.arg(folder, workDir.Error());
         return;
     }
-    WorkDir = WithTrailingSeparator(ShortPathName(folder));
-    if (WorkDir.isEmpty()) {
-        FStartupError = u"The work folder %1 cannot be created: %2"_s.arg(
-            folder, u"its path cannot be resolved"_s);
-        return;
-    }
+    WorkDir = workDir.Value();
 
     FWorkInfo = std::make_unique<TWorkThreadInfo>();
     LoadApplicationInfo();
@@ -152,14 +144,13 @@ void TMainForm::FormDestroy()
 
 void TMainForm::ExtractEncoder()
 {
-    const QString target = WorkDir + EncoderFileName();
-    QString reason;
-    if (!SaveResourceToFile(u"exefile"_s, u"av"_s, target, &reason)) {
-        FStartupError = u"The encoder %1 cannot be written: %2"_s.arg(target, reason);
+    const TResult<void, TEncoderFileFailure> written = WriteEncoder();
+    if (written)
         return;
-    }
-    if (!CanExecuteFile(target, &reason))
-        FStartupError = u"The encoder %1 cannot be run: %2"_s.arg(target, reason);
+    const QString text = written.Error().Step == TEncoderFileStep::Write
+                             ? u"The encoder %1 cannot be written: %2"_s
+                             : u"The encoder %1 cannot be run: %2"_s;
+    FStartupError = text.arg(EncoderPath(), written.Error().Reason);
 }
 
 void TMainForm::LoadApplicationInfo()
@@ -359,16 +350,15 @@ void TMainForm::pnl1_btnAddClick()
         TThumbItem *item = grid->ThumbItems().Add();
         // Each step that fails ends the add with a message; the new item stays in the list.
         item->setFileName(fileName);
-        QString reason;
-        if (!EnsureEncoder(&reason))
+        if (const TResult<void> encoder = EnsureEncoder(); !encoder)
             throw std::runtime_error(
-                QString(u"The encoder cannot be written: "_s + reason).toStdString());
-        const TThumbnailOutcome thumbnail = RunThumbnail(fileName);
-        if (!thumbnail.Written)
+                QString(u"The encoder cannot be written: "_s + encoder.Error()).toStdString());
+        const TResult<QString> thumbnail = RunThumbnail(fileName);
+        if (!thumbnail)
             throw std::runtime_error(u"No thumbnail could be made for %1:\n%2"_s
-                                         .arg(QDir::toNativeSeparators(fileName), thumbnail.Reason)
+                                         .arg(QDir::toNativeSeparators(fileName), thumbnail.Error())
                                          .toStdString());
-        item->setBitmap(LoadJpegFile(thumbnail.PicturePath));
+        item->setBitmap(LoadJpegFile(thumbnail.Value()));
     }
     if (grid->ThumbItems().Count() >= 1) {
         grid->setSelectedIndex(0);

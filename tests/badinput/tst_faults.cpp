@@ -138,8 +138,6 @@ void TestFaults::hungEncoderStoppedByClose()
     std::optional<TEnvGuard> fakePartial;
     std::optional<TEnvGuard> fakeLog;
     if (!mode.isEmpty()) {
-        // Learnt from the real encoder, so that the stand-in is only ever run to convert.
-        QCOMPARE(VideoEncoderFor(encoder), u"libxvid"_s);
         QVERIFY(QFile::remove(encoder));
         QVERIFY(QFile::copy(QString::fromUtf8(FAKE_ENCODER), encoder));
         fakeMode.emplace("FAKEENCODER_MODE", mode);

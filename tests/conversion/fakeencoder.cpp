@@ -6,6 +6,11 @@
 //                     input, "pid=N" and "ready" once it waits, and each signal it was sent.
 //   FAKEENCODER_PARTIAL  when set, a hanging fake first writes a few bytes to its last argument
 //                     (an output path, "file:" prefix allowed), as an encoder does mid-file.
+//   FAKEENCODER_PROBE the mode for the question which video encoder the build has (a run whose
+//                     output goes to the null muxer, "-f null"); unset: it answers as a build
+//                     with xvid does. FAKEENCODER_MODE is for every other run, so a fake that
+//                     hangs or fails a conversion still gets past the question as the real
+//                     encoder would.
 
 #include <cerrno>
 #include <csignal>
@@ -62,6 +67,15 @@ void Handle(int signal, void (*handler)(int))
     sigaction(signal, &action, nullptr);
 }
 
+bool IsBuildQuestion(int argc, char *argv[])
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-f") == 0 && std::strcmp(argv[i + 1], "null") == 0)
+            return true;
+    }
+    return false;
+}
+
 bool StdinIsNullDevice()
 {
     struct stat in = {};
@@ -74,7 +88,8 @@ bool StdinIsNullDevice()
 
 int main(int argc, char *argv[])
 {
-    const char *modeText = std::getenv("FAKEENCODER_MODE");
+    const char *modeText = std::getenv(IsBuildQuestion(argc, argv) ? "FAKEENCODER_PROBE"
+                                                                    : "FAKEENCODER_MODE");
     const std::string mode = modeText ? modeText : "";
     if (const char *log = std::getenv("FAKEENCODER_LOG"))
         logFd = ::open(log, O_WRONLY | O_CREAT | O_APPEND, 0600);

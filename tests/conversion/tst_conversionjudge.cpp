@@ -71,14 +71,16 @@ void TestConversionJudge::judge()
     run.Status = status;
     run.ExitCode = exitCode;
     run.ErrorTail = u"last words"_s;
-    const TConversionOutcome outcome = JudgeConversion(run, path, patched, u"no atom"_s);
+    const TResult<void> profile = patched ? TResult<void>() : Failure(u"no atom"_s);
+    const TConversionResult outcome = JudgeConversion(run, path, profile);
 
-    QCOMPARE(outcome.Succeeded, reason.isEmpty());
-    if (reason.isEmpty())
-        QCOMPARE(outcome.Reason, QString());
-    else
-        QVERIFY2(outcome.Reason.startsWith(reason), qPrintable(outcome.Reason));
-    QCOMPARE(outcome.Run.Status, status);
+    QCOMPARE(outcome.HasValue(), reason.isEmpty());
+    if (outcome) {
+        QCOMPARE(outcome.Value().Status, status);
+        return;
+    }
+    QVERIFY2(outcome.Error().Reason.startsWith(reason), qPrintable(outcome.Error().Reason));
+    QCOMPARE(outcome.Error().Run.Status, status);
 }
 
 QTEST_GUILESS_MAIN(TestConversionJudge)

@@ -9,9 +9,11 @@
 #include "conversion/encoderjobs.h"
 #include "conversion/runandwait.h"
 #include "conversion/tencoderstop.h"
+#include "conversion/tvideoencoderchoice.h"
 #include "conversion/tworkthreadinfo.h"
 #include "defaultsettings.h"
 #include "mediatools.h"
+#include "support/encoderfile.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
 #include "testsupport.h"
@@ -55,7 +57,7 @@ private slots:
 private:
     QString Clip(const QString &name) const { return FDir.filePath(u"clips/"_s + name); }
     QString Output(const QString &name) const { return FDir.filePath(u"out/"_s + name); }
-    QString Encoder() const { return WorkDir + EncoderFileName(); }
+    QString Encoder() const { return EncoderPath(); }
     QTemporaryDir FDir;
 };
 
@@ -66,8 +68,8 @@ void TestEncoderEndToEnd::initTestCase()
     QVERIFY(QDir().mkpath(FDir.filePath(u"clips"_s)));
     QVERIFY(QDir().mkpath(FDir.filePath(u"out"_s)));
     WorkDir = WithTrailingSeparator(FDir.filePath(u"work"_s));
-    QString reason;
-    QVERIFY2(SaveResourceToFile(u"exefile"_s, u"av"_s, Encoder(), &reason), qPrintable(reason));
+    const TResult<void> saved = SaveEncoder(Encoder());
+    QVERIFY2(saved, qPrintable(saved ? QString() : saved.Error()));
 
     TClipSpec base;
     TClipSpec mono;
@@ -103,9 +105,11 @@ void TestEncoderEndToEnd::defaultSettings()
     TWorkThreadInfo info = DefaultSettingsInfo();
     info.Title = u"Default settings"_s;
     const QString output = Output(u"base.mp4"_s);
-    const TConversionOutcome outcome = RunConversion(info, Clip(u"base.avi"_s), output);
-    QVERIFY2(outcome.Succeeded, qPrintable(outcome.Reason));
-    QCOMPARE(VideoEncoderFor(Encoder()), u"libxvid"_s);
+    const QString videoEncoder = TVideoEncoderChoice().For(Encoder());
+    QCOMPARE(videoEncoder, u"libxvid"_s);
+    const TConversionResult outcome = RunConversion(info, Clip(u"base.avi"_s), output, nullptr,
+                                                    videoEncoder);
+    QVERIFY2(outcome, qPrintable(outcome ? QString() : outcome.Error().Reason));
 
     const QJsonObject video = ProbeStream(output, u"v"_s);
     QCOMPARE(video[u"codec_name"_s].toString(), u"mpeg4"_s);
@@ -214,8 +218,8 @@ void TestEncoderEndToEnd::conversions()
     const QString output = Output(QFileInfo(source).completeBaseName() + u".mp4"_s);
     QFile::remove(output);
 
-    const TConversionOutcome outcome = RunConversion(info, Clip(source), output);
-    QVERIFY2(outcome.Succeeded, qPrintable(outcome.Reason));
+    const TConversionResult outcome = RunConversion(info, Clip(source), output);
+    QVERIFY2(outcome, qPrintable(outcome ? QString() : outcome.Error().Reason));
 
     const QJsonObject video = ProbeStream(output, u"v"_s);
     QCOMPARE(u"%1x%2"_s.arg(video[u"width"_s].toInt()).arg(video[u"height"_s].toInt()),
@@ -249,12 +253,12 @@ void TestEncoderEndToEnd::failures()
 {
     QFETCH(QString, source);
     QFETCH(QString, reason);
-    const TConversionOutcome outcome = RunConversion(DefaultSettingsInfo(), Clip(source),
-                                                     Output(u"failed.mp4"_s));
-    QVERIFY(!outcome.Succeeded);
-    QCOMPARE(outcome.Run.Status, TEncoderStatus::Finished);
-    QVERIFY(outcome.Run.ExitCode != 0);
-    QVERIFY2(outcome.Reason.contains(reason), qPrintable(outcome.Reason));
+    const TConversionResult outcome = RunConversion(DefaultSettingsInfo(), Clip(source),
+                                                    Output(u"failed.mp4"_s));
+    QVERIFY(!outcome);
+    QCOMPARE(outcome.Error().Run.Status, TEncoderStatus::Finished);
+    QVERIFY(outcome.Error().Run.ExitCode != 0);
+    QVERIFY2(outcome.Error().Reason.contains(reason), qPrintable(outcome.Error().Reason));
 }
 
 void TestEncoderEndToEnd::thumbnail_data()
@@ -280,14 +284,15 @@ void TestEncoderEndToEnd::thumbnail()
     const QString picture = WorkDir + u"thumb1.jpg"_s;
     QVERIFY(WriteFile(picture, "the previous video's picture"));
 
-    const TThumbnailOutcome outcome = RunThumbnail(Clip(source));
-    QCOMPARE(outcome.Written, written);
-    QCOMPARE(outcome.PicturePath, picture);
+    const TResult<QString> outcome = RunThumbnail(Clip(source));
+    QCOMPARE(outcome.HasValue(), written);
+    QCOMPARE(ThumbnailPath(), picture);
     if (!written) {
         QVERIFY(!QFileInfo::exists(picture));
-        QVERIFY2(outcome.Reason.contains(reason), qPrintable(outcome.Reason));
+        QVERIFY2(outcome.Error().contains(reason), qPrintable(outcome.Error()));
         return;
     }
+    QCOMPARE(outcome.Value(), picture);
     // The old command decoded from the start and dropped everything before 3 s; its picture is
     // the reference.
     const QString referenceFolder = FDir.filePath(u"reference"_s);

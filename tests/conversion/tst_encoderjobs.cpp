@@ -6,8 +6,10 @@
 
 #include "conversion/encoderjobs.h"
 #include "conversion/tencoderstop.h"
+#include "conversion/tvideoencoderchoice.h"
 #include "conversion/tworkthreadinfo.h"
 #include "defaultsettings.h"
+#include "support/encoderfile.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
 #include "testsupport.h"
@@ -59,7 +61,7 @@ void TestEncoderJobs::cleanup()
 
 void TestEncoderJobs::InstallFake()
 {
-    QVERIFY(QFile::copy(FakeEncoder, WorkDir + EncoderFileName()));
+    QVERIFY(QFile::copy(FakeEncoder, EncoderPath()));
 }
 
 // Guards against a missing encoder passing silently, as it did when no one looked at the result.
@@ -68,17 +70,17 @@ void TestEncoderJobs::missingEncoder()
     const QString source = FDir->filePath(u"clip.avi"_s);
     QVERIFY(WriteFile(source, "video"));
 
-    const TConversionOutcome conversion = RunConversion(DefaultSettingsInfo(), source,
-                                                        FDir->filePath(u"clip.mp4"_s));
-    QVERIFY(!conversion.Succeeded);
-    QCOMPARE(conversion.Run.Status, TEncoderStatus::FailedToStart);
-    QVERIFY2(conversion.Reason.startsWith(u"The encoder could not be started"_s),
-             qPrintable(conversion.Reason));
+    const TConversionResult conversion = RunConversion(DefaultSettingsInfo(), source,
+                                                       FDir->filePath(u"clip.mp4"_s));
+    QVERIFY(!conversion);
+    QCOMPARE(conversion.Error().Run.Status, TEncoderStatus::FailedToStart);
+    QVERIFY2(conversion.Error().Reason.startsWith(u"The encoder could not be started"_s),
+             qPrintable(conversion.Error().Reason));
 
-    const TThumbnailOutcome thumbnail = RunThumbnail(source);
-    QVERIFY(!thumbnail.Written);
-    QVERIFY2(thumbnail.Reason.startsWith(u"The encoder could not be started"_s),
-             qPrintable(thumbnail.Reason));
+    const TResult<QString> thumbnail = RunThumbnail(source);
+    QVERIFY(!thumbnail);
+    QVERIFY2(thumbnail.Error().startsWith(u"The encoder could not be started"_s),
+             qPrintable(thumbnail.Error()));
 }
 
 void TestEncoderJobs::videoEncoderChoice_data()
@@ -95,28 +97,32 @@ void TestEncoderJobs::videoEncoderChoice()
     QFETCH(QString, mode);
     QFETCH(QString, expected);
     InstallFake();
-    TEnvGuard env("FAKEENCODER_MODE", mode);
-    QCOMPARE(VideoEncoderFor(WorkDir + EncoderFileName()), expected);
+    TEnvGuard env("FAKEENCODER_PROBE", mode);
+    QCOMPARE(TVideoEncoderChoice().For(EncoderPath()), expected);
 }
 
 // Guards against a close that waits forever for an encoder hanging on the build question.
 void TestEncoderJobs::videoEncoderQuestionCanBeStopped()
 {
     InstallFake();
-    const QString program = WorkDir + EncoderFileName();
-    TEnvGuard env("FAKEENCODER_MODE", u"hang:graceful"_s);
+    const QString program = EncoderPath();
+    TEnvGuard env("FAKEENCODER_PROBE", u"hang:graceful"_s);
     TEncoderStop stop(std::chrono::milliseconds(200));
     // The asking thread is blocked in the encoder, as the worker is when the window closes.
     std::thread closer([&stop] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         stop.RequestStop();
     });
-    const QString answer = VideoEncoderFor(program, &stop);
+    TVideoEncoderChoice choice;
+    const QString answer = choice.For(program, &stop);
     closer.join();
     QCOMPARE(answer, u"libxvid"_s);
     // A stopped question is not an answer: the next one asks again.
-    qputenv("FAKEENCODER_MODE", "exit:1");
-    QCOMPARE(VideoEncoderFor(program), u"mpeg4"_s);
+    qputenv("FAKEENCODER_PROBE", "exit:1");
+    QCOMPARE(choice.For(program), u"mpeg4"_s);
+    // An answer is kept: the build is not asked again.
+    qunsetenv("FAKEENCODER_PROBE");
+    QCOMPARE(choice.For(program), u"mpeg4"_s);
 }
 
 void TestEncoderJobs::outputThatIsTheSourceIsRefused_data()
@@ -138,10 +144,11 @@ void TestEncoderJobs::outputThatIsTheSourceIsRefused()
     QVERIFY(WriteFile(source, "precious"));
     QVERIFY(QFile::link(FDir->filePath(u"videos"_s), FDir->filePath(u"link"_s)));
 
-    const TConversionOutcome outcome = RunConversion(DefaultSettingsInfo(), source,
-                                                     FDir->filePath(outputName));
-    QVERIFY(!outcome.Succeeded);
-    QVERIFY2(outcome.Reason.contains(u"is the source itself"_s), qPrintable(outcome.Reason));
+    const TConversionResult outcome = RunConversion(DefaultSettingsInfo(), source,
+                                                    FDir->filePath(outputName));
+    QVERIFY(!outcome);
+    QVERIFY2(outcome.Error().Reason.contains(u"is the source itself"_s),
+             qPrintable(outcome.Error().Reason));
     QCOMPARE(ReadFile(source), QByteArray("precious"));
     QVERIFY(!QFileInfo::exists(LogPath())); // the encoder never ran
 }
@@ -153,11 +160,11 @@ void TestEncoderJobs::thumbnailWithoutPictureRemovesTheOldOne()
     const QString old = WorkDir + u"thumb1.jpg"_s;
     QVERIFY(WriteFile(old, "old picture"));
 
-    const TThumbnailOutcome outcome = RunThumbnail(FDir->filePath(u"short.avi"_s));
-    QVERIFY(!outcome.Written);
-    QCOMPARE(outcome.PicturePath, old);
+    const TResult<QString> outcome = RunThumbnail(FDir->filePath(u"short.avi"_s));
+    QVERIFY(!outcome);
+    QCOMPARE(ThumbnailPath(), old);
     QVERIFY(!QFileInfo::exists(old));
-    QCOMPARE(outcome.Reason, u"The video has no frame at 3 seconds"_s);
+    QCOMPARE(outcome.Error(), u"The video has no frame at 3 seconds"_s);
 }
 
 // Guards against a failure reported without the encoder's own explanation.
@@ -165,10 +172,11 @@ void TestEncoderJobs::encoderWordsBecomeTheReason()
 {
     InstallFake();
     TEnvGuard mode("FAKEENCODER_MODE", u"exit:1"_s);
-    const TConversionOutcome outcome = RunConversion(DefaultSettingsInfo(), FDir->filePath(u"a.avi"_s),
-                                                     FDir->filePath(u"a.mp4"_s));
-    QVERIFY(!outcome.Succeeded);
-    QCOMPARE(outcome.Reason, u"The encoder failed with exit code 1:\nfake failure 1"_s);
+    const TConversionResult outcome = RunConversion(DefaultSettingsInfo(),
+                                                    FDir->filePath(u"a.avi"_s),
+                                                    FDir->filePath(u"a.mp4"_s));
+    QVERIFY(!outcome);
+    QCOMPARE(outcome.Error().Reason, u"The encoder failed with exit code 1:\nfake failure 1"_s);
 }
 
 // Guards against the next file being converted after the window asked the worker to stop.
@@ -177,10 +185,11 @@ void TestEncoderJobs::stopRequestedBeforehand()
     InstallFake();
     TEncoderStop stop;
     stop.RequestStop();
-    const TConversionOutcome outcome = RunConversion(DefaultSettingsInfo(), FDir->filePath(u"a.avi"_s),
-                                                     FDir->filePath(u"a.mp4"_s), &stop);
-    QVERIFY(!outcome.Succeeded);
-    QCOMPARE(outcome.Run.Status, TEncoderStatus::Stopped);
+    const TConversionResult outcome = RunConversion(DefaultSettingsInfo(),
+                                                    FDir->filePath(u"a.avi"_s),
+                                                    FDir->filePath(u"a.mp4"_s), &stop);
+    QVERIFY(!outcome);
+    QCOMPARE(outcome.Error().Run.Status, TEncoderStatus::Stopped);
     QVERIFY(!QFileInfo::exists(FDir->filePath(u"a.mp4"_s)));
 }
 

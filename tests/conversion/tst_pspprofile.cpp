@@ -99,8 +99,8 @@ void TestPspProfile::patchesBothVideoRates()
     QFETCH(QByteArray, after);
     const QString path = FDir->filePath(u"out.mp4"_s);
     QVERIFY(WriteFile(path, before));
-    QString reason;
-    QVERIFY2(PatchPspVideoBitrate(path, 768, &reason), qPrintable(reason));
+    const TResult<void> patched = PatchPspVideoBitrate(path, 768);
+    QVERIFY2(patched, qPrintable(patched ? QString() : patched.Error()));
     QCOMPARE(ReadFile(path), after);
 }
 
@@ -135,9 +135,9 @@ void TestPspProfile::leavesForeignFilesUntouched()
     QFETCH(QByteArray, content);
     const QString path = FDir->filePath(u"out.mp4"_s);
     QVERIFY(WriteFile(path, content));
-    QString reason;
-    QVERIFY(!PatchPspVideoBitrate(path, 768, &reason));
-    QVERIFY(!reason.isEmpty());
+    const TResult<void> patched = PatchPspVideoBitrate(path, 768);
+    QVERIFY(!patched);
+    QVERIFY(!patched.Error().isEmpty());
     QCOMPARE(ReadFile(path), content);
 }
 
@@ -145,9 +145,9 @@ void TestPspProfile::leavesForeignFilesUntouched()
 void TestPspProfile::missingFileIsNotCreated()
 {
     const QString path = FDir->filePath(u"missing.mp4"_s);
-    QString reason;
-    QVERIFY(!PatchPspVideoBitrate(path, 768, &reason));
-    QVERIFY(!reason.isEmpty());
+    const TResult<void> patched = PatchPspVideoBitrate(path, 768);
+    QVERIFY(!patched);
+    QVERIFY(!patched.Error().isEmpty());
     QVERIFY(!QFileInfo::exists(path));
 }
 

@@ -10,6 +10,7 @@
 #include "conversion/tworkthreadinfo.h"
 #include "defaultsettings.h"
 #include "mediatools.h"
+#include "support/encoderfile.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
 
@@ -79,8 +80,8 @@ void TestVideo2H264Thread::initTestCase()
     QVERIFY(QDir().mkpath(FDir.filePath(u"work"_s)));
     QVERIFY(QDir().mkpath(FDir.filePath(u"clips/other"_s)));
     WorkDir = WithTrailingSeparator(FDir.filePath(u"work"_s));
-    QVERIFY(SaveResourceToFile(u"exefile"_s, u"av"_s, WorkDir + EncoderFileName()));
-    const QString encoder = WorkDir + EncoderFileName();
+    const QString encoder = EncoderPath();
+    QVERIFY(SaveEncoder(encoder));
 
     TClipSpec small;
     small.Seconds = 2;

@@ -88,9 +88,9 @@ void TestFileHelpers::missingResourceCreatesNoFile()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(u"out"_s);
-    QString reason;
-    QVERIFY(!SaveResourceToFile(u"exefile"_s, u"nosuchname"_s, target, &reason));
-    QVERIFY(!reason.isEmpty());
+    const TResult<void> saved = SaveResourceToFile(u"exefile"_s, u"nosuchname"_s, target);
+    QVERIFY(!saved);
+    QVERIFY(!saved.Error().isEmpty());
     QVERIFY(!QFileInfo::exists(target));
     QVERIFY(!SaveResourceToFile(u"TestType"_s, u"Blob"_s, dir.filePath(u"missing/dir/out"_s)));
 }

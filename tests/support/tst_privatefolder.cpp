@@ -51,8 +51,8 @@ void TestPrivateFolder::createsOwnerOnly()
     QFETCH(QString, relative);
     QTemporaryDir root;
     const QString path = root.filePath(relative);
-    QString reason;
-    QVERIFY2(PreparePrivateFolder(path, &reason), qPrintable(reason));
+    const TResult<void> prepared = PreparePrivateFolder(path);
+    QVERIFY2(prepared, qPrintable(prepared ? QString() : prepared.Error()));
     QVERIFY(QFileInfo(path).isDir());
     // Every level the call had to create is owner-only too.
     QString level = QDir::cleanPath(path);
@@ -60,7 +60,7 @@ void TestPrivateFolder::createsOwnerOnly()
         QCOMPARE(ModeOf(level), mode_t(0700));
         level = QFileInfo(level).path();
     }
-    QVERIFY(PreparePrivateFolder(path, &reason)); // a second start reuses it
+    QVERIFY(PreparePrivateFolder(path)); // a second start reuses it
 }
 
 void TestPrivateFolder::tightensWidePermissions()
@@ -70,8 +70,8 @@ void TestPrivateFolder::tightensWidePermissions()
     QVERIFY(QDir().mkdir(path));
     QVERIFY(WriteFile(path + u"/leftover"_s, "x"));
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0777), 0);
-    QString reason;
-    QVERIFY2(PreparePrivateFolder(path, &reason), qPrintable(reason));
+    const TResult<void> prepared = PreparePrivateFolder(path);
+    QVERIFY2(prepared, qPrintable(prepared ? QString() : prepared.Error()));
     QCOMPARE(ModeOf(path), mode_t(0700));
     QVERIFY(QFileInfo::exists(path + u"/leftover"_s));
 }
@@ -110,9 +110,9 @@ void TestPrivateFolder::refusesHostileFolder()
     } else {
         path.clear();
     }
-    QString reason;
-    QVERIFY(!PreparePrivateFolder(path, &reason));
-    QVERIFY2(reason.contains(reasonPart), qPrintable(reason));
+    const TResult<void> prepared = PreparePrivateFolder(path);
+    QVERIFY(!prepared);
+    QVERIFY2(prepared.Error().contains(reasonPart), qPrintable(prepared.Error()));
     QCOMPARE(FolderEntries(elsewhere), QStringList());
 }
 
@@ -121,13 +121,13 @@ void TestPrivateFolder::canExecuteFile()
     QTemporaryDir root;
     const QString program = root.filePath(u"av"_s);
     QVERIFY(WriteFile(program, "#!/bin/sh\nexit 0\n"));
-    QString reason;
     QCOMPARE(::chmod(QFile::encodeName(program).constData(), 0600), 0);
-    QVERIFY(!CanExecuteFile(program, &reason));
+    QVERIFY(!CanExecuteFile(program));
     QCOMPARE(::chmod(QFile::encodeName(program).constData(), 0700), 0);
-    QVERIFY2(CanExecuteFile(program, &reason), qPrintable(reason));
-    QVERIFY(!CanExecuteFile(root.filePath(u"missing"_s), &reason));
-    QVERIFY(!CanExecuteFile(root.path(), &reason));
+    const TResult<void> runnable = CanExecuteFile(program);
+    QVERIFY2(runnable, qPrintable(runnable ? QString() : runnable.Error()));
+    QVERIFY(!CanExecuteFile(root.filePath(u"missing"_s)));
+    QVERIFY(!CanExecuteFile(root.path()));
 }
 
 // Guards against a temporary folder mounted noexec, where every encoder run would fail silently.
@@ -142,12 +142,11 @@ void TestPrivateFolder::noexecMountIsRefused()
     const QString program = root.filePath(u"av"_s);
     const bool written = WriteFile(program, "#!/bin/sh\nexit 0\n")
                          && ::chmod(QFile::encodeName(program).constData(), 0700) == 0;
-    QString reason;
-    const bool runnable = CanExecuteFile(program, &reason);
+    const TResult<void> runnable = CanExecuteFile(program);
     ::umount(mountPoint.constData());
     QVERIFY(written);
     QVERIFY(!runnable);
-    QVERIFY2(reason.contains(u"noexec"_s), qPrintable(reason));
+    QVERIFY2(runnable.Error().contains(u"noexec"_s), qPrintable(runnable.Error()));
 }
 
 QTEST_GUILESS_MAIN(TestPrivateFolder)

@@ -256,8 +256,6 @@ void TestConversionFlow::closeWhileConverting()
     Grid()->ThumbItems().Add()->setFileName(Clip(u"first clip.avi"_s));
     const QString log = FTemp->filePath(u"fake.log"_s);
     const QString encoder = WorkDir + EncoderFileName();
-    // Learnt from the real encoder, so that the stand-in is only ever run to convert.
-    QCOMPARE(VideoEncoderFor(encoder), u"libxvid"_s);
     QVERIFY(QFile::remove(encoder));
     QVERIFY(QFile::copy(QString::fromUtf8(FAKE_ENCODER), encoder));
     TEnvGuard mode("FAKEENCODER_MODE", u"hang:ignoreint"_s);
