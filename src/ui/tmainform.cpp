@@ -21,7 +21,7 @@
 
 #include "controls/jpegloader.h"
 #include "conversion/encoderjobs.h"
-#include "conversion/outputsettings.h"
+#include "conversion/outputchoices.h"
 #include "conversion/tvideo2h264thread.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
@@ -394,24 +394,21 @@ void TMainForm::pnl3_btnGoClick()
     }
 
     const QString folder = FUi->edtOutputPath->text();
-    auto files = std::make_unique<QStringList>();
+    QStringList files;
     const TThumbItems &items = FUi->PhotoThumbPanel1->ThumbItems();
     for (int i = 0; i < items.Count(); ++i)
-        files->append(items.Items(i)->FileName());
-    const TFrameSize size = ResolutionTable.at(FUi->cmbOutputResolution->currentIndex());
-
-    TWorkThreadInfo &job = *FWorkInfo;
-    job.OutputDir = folder;
-    job.FileList = std::move(files);
-    job.Title = FUi->Edit1->text();
-    job.Resolution = u"%1x%2"_s.arg(size.Width).arg(size.Height);
-    job.Aspect = FUi->cmbAspect->currentText();
-    job.Channels = FUi->cmbChannels->currentIndex() + 1;
-    job.FrameRate = FrameRateTable.at(FUi->cmbFrameRate->currentIndex());
-    job.VideoBitrate = VideoBitrateTable.at(FUi->cmbVideoQuality->currentIndex());
-    job.AudioBitrate = AudioBitrateTable.at(FUi->cmbAudioQuality->currentIndex());
-    job.SampleRate = SampleRateTable.at(FUi->cmbSampleRate->currentIndex());
-    job.Volume = (FUi->cmbOutputVolume->currentIndex() + 1) * 50;
+        files.append(items.Items(i)->FileName());
+    TOutputChoices choices;
+    choices.Resolution = FUi->cmbOutputResolution->currentIndex();
+    choices.Aspect = FUi->cmbAspect->currentText();
+    choices.FrameRate = FUi->cmbFrameRate->currentIndex();
+    choices.VideoQuality = FUi->cmbVideoQuality->currentIndex();
+    choices.AudioQuality = FUi->cmbAudioQuality->currentIndex();
+    choices.SampleRate = FUi->cmbSampleRate->currentIndex();
+    choices.Channels = FUi->cmbChannels->currentIndex();
+    choices.Volume = FUi->cmbOutputVolume->currentIndex();
+    choices.Title = FUi->Edit1->text();
+    FillWorkThreadInfo(*FWorkInfo, choices, folder, files);
 
     // A folder that cannot be made (no text, no permission, a file in the way) would start a
     // worker that converts nothing and says nothing: refuse it here instead.

@@ -1,18 +1,13 @@
 #pragma once
 
+#include "conversion/outputchoices.h"
 #include "conversion/tworkthreadinfo.h"
 
-// The encoder values that the output settings give when the user changes nothing.
+// The encoder values that the output settings give when the user changes nothing, taken from the
+// form's own defaults.
 inline TWorkThreadInfo DefaultSettingsInfo()
 {
     TWorkThreadInfo info;
-    info.Resolution = QStringLiteral("320x240");
-    info.Aspect = QStringLiteral("4:3");
-    info.FrameRate = 15;
-    info.VideoBitrate = 576;
-    info.AudioBitrate = 128;
-    info.SampleRate = 44100;
-    info.Channels = 2;
-    info.Volume = 100;
+    FillWorkThreadInfo(info, UntouchedOutputChoices(), {}, {});
     return info;
 }

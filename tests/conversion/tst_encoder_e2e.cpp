@@ -7,6 +7,7 @@
 
 #include "conversion/encodercommand.h"
 #include "conversion/encoderjobs.h"
+#include "conversion/outputsettings.h"
 #include "conversion/runandwait.h"
 #include "conversion/tencoderstop.h"
 #include "conversion/tvideoencoderchoice.h"
@@ -149,10 +150,7 @@ void TestEncoderEndToEnd::conversions_data()
     QTest::addColumn<double>("expectedLevel"); // NaN: not measured
 
     const double unmeasured = std::nan("");
-    const QList<std::pair<int, int>> sizes = {{176, 120}, {240, 176}, {320, 176},
-                                              {320, 240}, {368, 208}, {384, 160},
-                                              {416, 176}, {400, 192}, {480, 160}};
-    for (const auto &[width, height] : sizes) {
+    for (const auto &[width, height] : ResolutionTable) {
         const QString size = u"%1x%2"_s.arg(width).arg(height);
         QTest::addRow("frame size %s", qPrintable(size))
             << size << u"4:3"_s << 15.0 << 2 << 100 << QString() << u"base.avi"_s << u"15/1"_s

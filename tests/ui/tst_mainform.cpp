@@ -1,5 +1,6 @@
 #include <memory>
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -17,6 +18,7 @@
 #include "controls/tmouseeffectimage.h"
 #include "controls/tphotothumbpanel.h"
 #include "controls/ttwostatespicbutton.h"
+#include "conversion/outputchoices.h"
 #include "formdriver.h"
 #include "modalwatcher.h"
 #include "support/processvariables.h"
@@ -56,6 +58,8 @@ private slots:
     void init();
     void cleanup();
     void startState();
+    void settingsDefaults_data();
+    void settingsDefaults();
     void viewSwitch_data();
     void viewSwitch();
     void listViewSelectsFirstVideo();
@@ -129,6 +133,33 @@ void TestMainForm::startState()
     QCOMPARE(Child<QWidget>("tabOutput")->geometry(), QRect(175, 31, 113, 50));
     QCOMPARE(Child<QWidget>("pnl1_imgBack")->geometry(), QRect(15, 90, 420, 322));
     QCOMPARE(Child<QLineEdit>("edtOutputPath")->text(), QDir::homePath() + u"/My_PSP/"_s);
+}
+
+void TestMainForm::settingsDefaults_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("position");
+    const TDefaultOutputChoices &defaults = DefaultOutputChoices;
+    QTest::newRow("resolution") << u"cmbOutputResolution"_s << defaults.Resolution;
+    QTest::newRow("aspect") << u"cmbAspect"_s << defaults.Aspect;
+    QTest::newRow("frame rate") << u"cmbFrameRate"_s << defaults.FrameRate;
+    QTest::newRow("video quality") << u"cmbVideoQuality"_s << defaults.VideoQuality;
+    QTest::newRow("audio quality") << u"cmbAudioQuality"_s << defaults.AudioQuality;
+    QTest::newRow("sample rate") << u"cmbSampleRate"_s << defaults.SampleRate;
+    QTest::newRow("channels") << u"cmbChannels"_s << defaults.Channels;
+    QTest::newRow("volume") << u"cmbOutputVolume"_s << defaults.Volume;
+}
+
+// Guards against the defaults the tests and tools convert with drifting from the items the form
+// selects at start.
+void TestMainForm::settingsDefaults()
+{
+    QFETCH(QString, list);
+    QFETCH(int, position);
+    auto *combo = Child<QComboBox>(qPrintable(list));
+    QCOMPARE(combo->currentIndex(), position);
+    if (list == u"cmbAspect")
+        QCOMPARE(combo->currentText(), DefaultOutputChoices.AspectText.toString());
 }
 
 void TestMainForm::viewSwitch_data()
