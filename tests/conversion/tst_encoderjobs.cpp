@@ -4,13 +4,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/defaultsettings.h"
+#include "common/testsupport.h"
 #include "conversion/encoderjobs.h"
 #include "conversion/tencoderstop.h"
 #include "conversion/tworkthreadinfo.h"
-#include "defaultsettings.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
-#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 
