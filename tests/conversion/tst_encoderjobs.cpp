@@ -1,9 +1,9 @@
 #include <memory>
-#include <thread>
 
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/background.h"
 #include "common/defaultsettings.h"
 #include "common/testsupport.h"
 #include "conversion/encoderjobs.h"
@@ -105,17 +105,20 @@ void TestEncoderJobs::videoEncoderQuestionCanBeStopped()
     InstallFake();
     const QString program = WorkDir + EncoderFileName();
     TEnvGuard env("FAKEENCODER_MODE", u"hang:graceful"_s);
+    TEnvGuard log("FAKEENCODER_LOG", LogPath());
     TEncoderStop stop(std::chrono::milliseconds(200));
     // The asking thread is blocked in the encoder, as the worker is when the window closes.
-    std::thread closer([&stop] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        stop.RequestStop();
-    });
-    const QString answer = VideoEncoderFor(program, &stop);
-    closer.join();
+    QString answer;
+    TBackgroundRun asking([&] { answer = VideoEncoderFor(program, &stop); });
+    QTRY_VERIFY_WITH_TIMEOUT(ReadFile(LogPath()).contains("ready"), 10000);
+    QVERIFY(!asking.Finished());
+    stop.RequestStop();
+    QTRY_VERIFY_WITH_TIMEOUT(asking.Finished(), 10000);
     QCOMPARE(answer, u"libxvid"_s);
+    // It was the hanging probe that the stop ended.
+    QVERIFY(ReadFile(LogPath()).endsWith("ready\nSIGINT\n"));
     // A stopped question is not an answer: the next one asks again.
-    qputenv("FAKEENCODER_MODE", "exit:1");
+    TEnvGuard failing("FAKEENCODER_MODE", u"exit:1"_s);
     QCOMPARE(VideoEncoderFor(program), u"mpeg4"_s);
 }
 
