@@ -322,4 +322,4 @@ void TestEncoderEndToEnd::stopEndsTheEncoderCleanly()
 }
 
 QTEST_GUILESS_MAIN(TestEncoderEndToEnd)
-#include "tst_encoder_e2e.moc"
+#include "tst_encoderendtoend.moc"
