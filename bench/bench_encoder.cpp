@@ -17,12 +17,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "common/defaultsettings.h"
+#include "common/mediatools.h"
 #include "conversion/encodercommand.h"
 #include "conversion/encoderjobs.h"
 #include "conversion/runandwait.h"
 #include "conversion/tvideoencoderchoice.h"
 #include "conversion/tworkthreadinfo.h"
-#include "defaultsettings.h"
 #include "support/encoderfile.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
@@ -40,19 +41,19 @@ QString Encoder()
     return EncoderPath();
 }
 
-bool MakeClip(const QString &path, const QString &size, int seconds)
+// A clip with a key frame every 10 s, as common encoders set it.
+bool MakeKeyFramedClip(const QString &path, const QString &size, int seconds)
 {
-    const TEncoderResult run = RunAndWait(
-        Encoder(),
-        {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-         u"testsrc2=size=%1:rate=25:duration=%2"_s.arg(size).arg(seconds), u"-f"_s, u"lavfi"_s,
-         u"-i"_s, u"sine=frequency=440:sample_rate=44100:duration=%1"_s.arg(seconds),
-         u"-c:v"_s, u"mpeg4"_s, u"-q:v"_s, u"5"_s, u"-g"_s, u"250"_s, u"-c:a"_s, u"pcm_s16le"_s,
-         u"file:"_s + path},
-        QDir::tempPath());
-    if (run.ExitCode != 0)
-        std::fprintf(stderr, "cannot make %s: %s\n", qPrintable(path), qPrintable(run.ErrorTail));
-    return run.ExitCode == 0;
+    TClipSpec spec;
+    spec.Size = size;
+    spec.Seconds = seconds;
+    spec.AudioChannels = 1;
+    spec.Quality = 5;
+    spec.KeyFrameInterval = 250;
+    const QString failure = MakeClip(Encoder(), path, spec);
+    if (!failure.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+    return failure.isEmpty();
 }
 
 // The program's thumbnail command, with the seek moved to seconds.
@@ -173,7 +174,8 @@ int main(int argc, char *argv[])
     SmallClip = dir.filePath(u"small.avi"_s);
     std::printf("Making the clips (60 s at 1280x720, 10 s at 320x240)...\n");
     std::fflush(stdout);
-    if (!MakeClip(LongClip, u"1280x720"_s, 60) || !MakeClip(SmallClip, u"320x240"_s, 10))
+    if (!MakeKeyFramedClip(LongClip, u"1280x720"_s, 60)
+        || !MakeKeyFramedClip(SmallClip, u"320x240"_s, 10))
         return 1;
 
     TRatioReporter reporter;

@@ -14,10 +14,11 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include "common/defaultsettings.h"
+#include "common/mediatools.h"
 #include "conversion/encodercommand.h"
 #include "conversion/runandwait.h"
 #include "conversion/tworkthreadinfo.h"
-#include "defaultsettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,14 +63,12 @@ QByteArray Mp4Head(const QString &encoder)
 {
     QTemporaryDir folder;
     const QString clip = folder.filePath(u"clip.mkv"_s);
-    const TEncoderResult made
-        = RunAndWait(encoder,
-                     {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-                      u"testsrc2=size=160x120:rate=15:duration=1"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-                      u"sine=frequency=100:duration=1"_s, u"-c:v"_s, u"mpeg4"_s, u"-c:a"_s,
-                      u"pcm_s16le"_s, u"file:"_s + clip},
-                     folder.path());
-    if (made.ExitCode != 0)
+    TClipSpec spec;
+    spec.Seconds = 1;
+    spec.Size = u"160x120"_s;
+    spec.Rate = 15;
+    spec.AudioChannels = 1;
+    if (!MakeClip(encoder, clip, spec).isEmpty())
         return {};
     const TWorkThreadInfo info = DefaultSettingsInfo();
     const QString output = folder.filePath(u"out.mp4"_s);

@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "testsupport.h"
+#include "common/testsupport.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include <optional>
 
-#include "testmain.h"
-#include "userdriver.h"
+#include "common/testmain.h"
+#include "common/userdriver.h"
 
 using namespace Qt::StringLiterals;
 
@@ -82,15 +82,12 @@ void TestBadInput::initTestCase()
     huge.Seconds = 3.5;
     TClipSpec longer = clip;
     longer.Seconds = 8;
-    const QList<std::pair<QString, TClipSpec>> clips{
-        {u"good.avi"_s, clip},          {u"short.avi"_s, shortClip},
-        {u"video only.avi"_s, videoOnly}, {u"audio only.wav"_s, audioOnly},
-        {u"4k.avi"_s, huge},           {u"whole.mov"_s, longer}};
-    for (const auto &[name, spec] : clips) {
-        const QString failure = MakeClip(u"ffmpeg"_s, Clip(name), spec);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    }
-    QString failure = Ffmpeg({u"-i"_s, Clip(u"audio only.wav"_s), u"-c:a"_s, u"libmp3lame"_s,
+    QString failure = MakeClips(
+        u"ffmpeg"_s, FClips.path(),
+        {{u"good.avi"_s, clip}, {u"short.avi"_s, shortClip}, {u"video only.avi"_s, videoOnly},
+         {u"audio only.wav"_s, audioOnly}, {u"4k.avi"_s, huge}, {u"whole.mov"_s, longer}});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    failure = Ffmpeg({u"-i"_s, Clip(u"audio only.wav"_s), u"-c:a"_s, u"libmp3lame"_s,
                               Clip(u"audio only.mp3"_s)},
                              Clip(u"audio only.mp3"_s));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));

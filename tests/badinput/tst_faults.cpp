@@ -4,9 +4,9 @@
 #include <QProcess>
 #include <QScopeGuard>
 
+#include "common/testmain.h"
+#include "common/userdriver.h"
 #include "conversion/encoderjobs.h"
-#include "testmain.h"
-#include "userdriver.h"
 
 using namespace Qt::StringLiterals;
 
@@ -68,11 +68,9 @@ void TestFaults::initTestCase()
     TClipSpec longClip = clip;
     longClip.Seconds = 20;
     longClip.Size = u"320x240"_s;
-    for (const auto &[name, spec] : QList<std::pair<QString, TClipSpec>>{
-             {u"next.avi"_s, clip}, {u"long.avi"_s, longClip}}) {
-        const QString failure = MakeClip(u"ffmpeg"_s, Clip(name), spec);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    }
+    const QString failure = MakeClips(u"ffmpeg"_s, FClips.path(),
+                                      {{u"next.avi"_s, clip}, {u"long.avi"_s, longClip}});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 // Guards against an encoder that dies mid-file taking the rest of the list with it, passing for

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
+#include <QList>
 #include <QObject>
-#include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
-// What the window tests share: finding a form's controls by name, answering the open dialog and
-// the closing question, and seeing what the program asks the desktop to open.
+// What the window tests share besides the dialogs: finding a form's controls by name and seeing
+// what the program asks the desktop to open.
 
 // The control of the given type and object name inside root; a missing one ends the test
 // program, since every later step would only fail less clearly.
@@ -36,35 +31,3 @@ public:
 public slots:
     void Open(const QUrl &url) { Urls << url; }
 };
-
-// Picks fileName in the next open dialog, as a user typing it would: into the focused name box
-// of the active dialog.
-inline void ChooseInNextOpenDialog(const QString &fileName)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, fileName] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || QApplication::activeWindow() != dialog)
-            return;
-        timer->deleteLater();
-        timer->stop();
-        auto *typed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(typed);
-        typed->setFocus(Qt::OtherFocusReason);
-        typed->setText(fileName);
-        static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it
-    });
-    timer->start();
-}
-
-// The conversion's closing question is not modal: it is found among the top-level windows.
-inline QMessageBox *OpenQuestion()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->objectName() == QStringLiteral("ConversionQuestion") && window->isVisible())
-            return qobject_cast<QMessageBox *>(window);
-    }
-    return nullptr;
-}

@@ -5,31 +5,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
+#include <QStringList>
 
 // Small helpers the test programs share.
 
-// Sets an environment variable for the rest of the test function and restores it afterwards.
+// Sets or unsets an environment variable for the rest of the test function and restores it
+// afterwards, also when the test fails half-way.
 class TEnvGuard
 {
 public:
-    TEnvGuard(const char *name, const QString &value)
-        : FName(name)
-        , FHad(qEnvironmentVariableIsSet(name))
-        , FOld(qgetenv(name))
-    {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~TEnvGuard()
-    {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
+    TEnvGuard(const char *name, const QString &value);
+    // Unsets the variable.
+    explicit TEnvGuard(const char *name);
+    ~TEnvGuard();
     TEnvGuard(const TEnvGuard &) = delete;
     TEnvGuard &operator=(const TEnvGuard &) = delete;
 
@@ -39,30 +27,7 @@ private:
     QByteArray FOld;
 };
 
-inline bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-inline QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline QStringList FolderEntries(const QString &path)
-{
-    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-inline bool IsRoot()
-{
-#ifdef Q_OS_UNIX
-    return ::geteuid() == 0;
-#else
-    return false;
-#endif
-}
+bool WriteFile(const QString &path, const QByteArray &bytes);
+QByteArray ReadFile(const QString &path);
+QStringList FolderEntries(const QString &path);
+bool IsRoot();

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/testsupport.h"
 #include "controls/jpegloader.h"
-#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 

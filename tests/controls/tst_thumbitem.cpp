@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/testsupport.h"
 #include "controls/tthumbitem.h"
-#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 

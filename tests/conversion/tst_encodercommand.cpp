@@ -4,8 +4,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include "common/defaultsettings.h"
 #include "conversion/encodercommand.h"
-#include "defaultsettings.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,18 +1,18 @@
 #include <memory>
-#include <thread>
 
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/background.h"
+#include "common/defaultsettings.h"
+#include "common/testsupport.h"
 #include "conversion/encoderjobs.h"
 #include "conversion/tencoderstop.h"
 #include "conversion/tvideoencoderchoice.h"
 #include "conversion/tworkthreadinfo.h"
-#include "defaultsettings.h"
 #include "support/encoderfile.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
-#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -107,21 +107,25 @@ void TestEncoderJobs::videoEncoderQuestionCanBeStopped()
     InstallFake();
     const QString program = EncoderPath();
     TEnvGuard env("FAKEENCODER_PROBE", u"hang:graceful"_s);
+    TEnvGuard log("FAKEENCODER_LOG", LogPath());
     TEncoderStop stop(std::chrono::milliseconds(200));
     // The asking thread is blocked in the encoder, as the worker is when the window closes.
-    std::thread closer([&stop] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        stop.RequestStop();
-    });
     TVideoEncoderChoice choice;
-    const QString answer = choice.For(program, &stop);
-    closer.join();
+    QString answer;
+    TBackgroundRun asking([&] { answer = choice.For(program, &stop); });
+    QTRY_VERIFY_WITH_TIMEOUT(ReadFile(LogPath()).contains("ready"), 10000);
+    QVERIFY(!asking.Finished());
+    stop.RequestStop();
+    QTRY_VERIFY_WITH_TIMEOUT(asking.Finished(), 10000);
     QCOMPARE(answer, u"libxvid"_s);
+    // It was the hanging probe that the stop ended.
+    QVERIFY(ReadFile(LogPath()).endsWith("ready\nSIGINT\n"));
     // A stopped question is not an answer: the next one asks again.
-    qputenv("FAKEENCODER_PROBE", "exit:1");
-    QCOMPARE(choice.For(program), u"mpeg4"_s);
+    {
+        TEnvGuard failing("FAKEENCODER_PROBE", u"exit:1"_s);
+        QCOMPARE(choice.For(program), u"mpeg4"_s);
+    }
     // An answer is kept: the build is not asked again.
-    qunsetenv("FAKEENCODER_PROBE");
     QCOMPARE(choice.For(program), u"mpeg4"_s);
 }
 

@@ -2,8 +2,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include "common/testsupport.h"
 #include "conversion/pspprofile.h"
-#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,15 +1,14 @@
-#include <atomic>
 #include <csignal>
 #include <memory>
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
+#include "common/background.h"
+#include "common/testsupport.h"
 #include "conversion/runandwait.h"
 #include "conversion/tencoderstop.h"
-#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -19,30 +18,6 @@ Q_DECLARE_METATYPE(TEncoderStatus)
 namespace {
 
 const QString FakeEncoder = QStringLiteral(FAKE_ENCODER);
-
-// Runs the fake on a thread of its own, as the worker would, so this thread can play the UI
-// thread that asks it to stop. The result is handed over through an atomic flag rather than
-// QThread::isFinished(), whose ordering ThreadSanitizer cannot see inside Qt.
-class TBackgroundRun
-{
-public:
-    TBackgroundRun(const QStringList &arguments, const QString &folder, TEncoderStop *stop)
-        : FThread(QThread::create([this, arguments, folder, stop] {
-            FResult = RunAndWait(FakeEncoder, arguments, folder, stop);
-            FFinished.store(true);
-        }))
-    {
-        FThread->start();
-    }
-    ~TBackgroundRun() { FThread->wait(); }
-    bool Finished() const { return FFinished.load(); }
-    const TEncoderResult &Result() const { return FResult; }
-
-private:
-    TEncoderResult FResult;
-    std::atomic<bool> FFinished = false;
-    std::unique_ptr<QThread> FThread;
-};
 
 } // namespace
 
@@ -189,19 +164,21 @@ void TestRunAndWait::stopFromAnotherThread()
     TEnvGuard log("FAKEENCODER_LOG", LogPath());
     TEncoderStop stop(200ms);
 
-    TBackgroundRun run({}, FDir->path(), &stop);
+    // On a thread of its own, as the worker runs it; this thread plays the window.
+    TEncoderResult result;
+    TBackgroundRun run([&] { result = RunAndWait(FakeEncoder, {}, FDir->path(), &stop); });
     QTRY_VERIFY_WITH_TIMEOUT(ReadFile(LogPath()).contains("ready"), 10000);
     QVERIFY(!run.Finished());
     stop.RequestStop();
     QTRY_VERIFY_WITH_TIMEOUT(run.Finished(), 10000);
 
-    QCOMPARE(run.Result().Status, TEncoderStatus::Stopped);
+    QCOMPARE(result.Status, TEncoderStatus::Stopped);
     const QStringList seen = QString::fromUtf8(ReadFile(LogPath())).split(u'\n',
                                                                           Qt::SkipEmptyParts);
     // The signals come after the fake's "ready" line.
     QCOMPARE(seen.mid(seen.indexOf(u"ready"_s) + 1).join(u' '), signalsSeen);
     if (!killed)
-        QCOMPARE(run.Result().ExitCode, 255);
+        QCOMPARE(result.ExitCode, 255);
 }
 
 // Guards against a new encoder starting after the user has already asked to stop.

@@ -5,11 +5,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/defaultsettings.h"
+#include "common/mediatools.h"
+#include "common/testsupport.h"
 #include "conversion/tconversionhost.h"
 #include "conversion/tvideo2h264thread.h"
 #include "conversion/tworkthreadinfo.h"
-#include "defaultsettings.h"
-#include "mediatools.h"
 #include "support/encoderfile.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
@@ -90,19 +91,14 @@ void TestVideo2H264Thread::initTestCase()
     longer.Seconds = 4;
     TClipSpec silent = small;
     silent.AudioChannels = 0;
-    const QList<std::pair<QString, TClipSpec>> clips{
-        {u"clip one.avi"_s, small},  {u"two.mov"_s, small},      {u"a.b.avi"_s, small},
-        {u"movie"_s, small},         {u"other/clip one.mov"_s, longer},
-        {u"silent.avi"_s, silent}};
-    for (const auto &[name, spec] : clips) {
-        const QString path = Clip(name);
-        // "movie" has no extension to tell the encoder the container.
-        const QString made = name == u"movie" ? Clip(u"movie.avi"_s) : path;
-        const QString failure = MakeClip(encoder, made, spec);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        if (made != path)
-            QVERIFY(QFile::rename(made, path));
-    }
+    // No extension tells the encoder the container.
+    TClipSpec bare = small;
+    bare.Format = u"avi"_s;
+    const QString failure = MakeClips(
+        encoder, FDir.filePath(u"clips"_s),
+        {{u"clip one.avi"_s, small}, {u"two.mov"_s, small}, {u"a.b.avi"_s, small},
+         {u"movie"_s, bare}, {u"other/clip one.mov"_s, longer}, {u"silent.avi"_s, silent}});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(WriteFile(Clip(u"notes.avi"_s), "this is text, not a video\n"));
 }
 
@@ -264,9 +260,9 @@ void TestVideo2H264Thread::stopRemovesPartialOutput()
     QVERIFY(QFile::rename(real, saved));
     QVERIFY(QFile::copy(QString::fromUtf8(FAKE_ENCODER), real));
     const QString log = FDir.filePath(u"fake.log"_s);
-    qputenv("FAKEENCODER_MODE", "hang:graceful");
-    qputenv("FAKEENCODER_PARTIAL", "1");
-    qputenv("FAKEENCODER_LOG", QFile::encodeName(log));
+    TEnvGuard mode("FAKEENCODER_MODE", u"hang:graceful"_s);
+    TEnvGuard partial("FAKEENCODER_PARTIAL", u"1"_s);
+    TEnvGuard logFile("FAKEENCODER_LOG", log);
 
     TRecordingHost host;
     FInfo.OutputDir = Out();
@@ -280,9 +276,6 @@ void TestVideo2H264Thread::stopRemovesPartialOutput()
     QTRY_VERIFY_WITH_TIMEOUT(host.Ended, 20000);
     QVERIFY(worker->wait(10000));
 
-    qunsetenv("FAKEENCODER_MODE");
-    qunsetenv("FAKEENCODER_PARTIAL");
-    qunsetenv("FAKEENCODER_LOG");
     QVERIFY(QFile::remove(real));
     QVERIFY(QFile::rename(saved, real));
 

@@ -1,8 +1,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/testsupport.h"
 #include "support/tapplicationinfo.h"
-#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/testsupport.h"
 #include "support/filehelpers.h"
-#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 

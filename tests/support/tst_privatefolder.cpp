@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/testsupport.h"
 #include "support/privatefolder.h"
-#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 

@@ -13,16 +13,17 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "common/dialogs.h"
+#include "common/formdriver.h"
+#include "common/mediatools.h"
+#include "common/testmain.h"
+#include "common/testsupport.h"
+#include "common/userdriver.h"
 #include "controls/tflatprogressbar.h"
 #include "controls/tphotothumbpanel.h"
 #include "conversion/encoderjobs.h"
 #include "conversion/tworkthreadinfo.h"
-#include "formdriver.h"
-#include "mediatools.h"
-#include "modalwatcher.h"
 #include "support/processvariables.h"
-#include "testmain.h"
-#include "testsupport.h"
 #include "ui/tmainform.h"
 
 using namespace Qt::StringLiterals;
@@ -44,24 +45,10 @@ private slots:
     void closeWhileConverting();
 
 private:
-    template<typename T> T *Child(const char *name) const { return ChildOf<T>(FForm.get(), name); }
-    TPhotoThumbPanel *Grid() const { return Child<TPhotoThumbPanel>("PhotoThumbPanel1"); }
-    QString Status() const { return Child<QLabel>("sb_status")->text(); }
-    void Click(const char *name) const
-    {
-        QTest::mouseClick(Child<QWidget>(name), Qt::LeftButton, {}, QPoint(10, 10));
-    }
-    void Add(const QString &fileName)
-    {
-        ChooseInNextOpenDialog(fileName);
-        Click("pnl1_btnAdd");
-    }
     QString Clip(const QString &name) const { return FClips.filePath(name); }
 
     QTemporaryDir FClips;
-    std::unique_ptr<QTemporaryDir> FTemp;
-    std::unique_ptr<TEnvGuard> FTmpDir;
-    std::unique_ptr<TMainForm> FForm;
+    std::unique_ptr<TUserSession> FUser;
 };
 
 void TestConversionFlow::initTestCase()
@@ -72,92 +59,84 @@ void TestConversionFlow::initTestCase()
     clip.Size = u"160x120"_s;
     TClipSpec shortClip = clip;
     shortClip.Seconds = 1;
-    for (const auto &[name, spec] : QList<std::pair<QString, TClipSpec>>{
-             {u"first clip.avi"_s, clip}, {u"second.mov"_s, clip}, {u"short.avi"_s, shortClip}}) {
-        const QString failure = MakeClip(u"ffmpeg"_s, Clip(name), spec);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    }
+    const QString failure = MakeClips(
+        u"ffmpeg"_s, FClips.path(),
+        {{u"first clip.avi"_s, clip}, {u"second.mov"_s, clip}, {u"short.avi"_s, shortClip}});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(WriteFile(Clip(u"notes.avi"_s), "this is text, not a video\n"));
 }
 
 void TestConversionFlow::init()
 {
-    FTemp = std::make_unique<QTemporaryDir>();
-    FTmpDir = std::make_unique<TEnvGuard>("TMPDIR", FTemp->path());
-    FForm = std::make_unique<TMainForm>();
-    MainForm = FForm.get();
-    QCOMPARE(FForm->StartupError(), QString());
-    FForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+    FUser = std::make_unique<TUserSession>();
+    QCOMPARE(FUser->Form()->StartupError(), QString());
+    QVERIFY(FUser->Ready());
 }
 
 void TestConversionFlow::cleanup()
 {
-    FForm.reset();
-    MainForm = nullptr;
-    FTmpDir.reset();
-    FTemp.reset();
+    FUser.reset();
 }
 
 // Guards against a break anywhere on the user's road: the open dialog, the thumbnail, the list
 // commands, the settings, Go, the worker, its boxes and the files it writes.
 void TestConversionFlow::userFlow()
 {
-    Add(Clip(u"first clip.avi"_s));
-    QCOMPARE(Grid()->ThumbItems().Count(), 1);
+    FUser->Add(Clip(u"first clip.avi"_s));
+    QCOMPARE(FUser->Grid()->ThumbItems().Count(), 1);
     // The grabbed frame is kept at its full size; the grid stretches it.
-    QCOMPARE(Grid()->ThumbItems().Items(0)->Bitmap().size(), QSize(160, 120));
-    QVERIFY(Child<QScrollArea>("pnl1_ScrollBox")->isVisible());
-    QVERIFY(!Child<QWidget>("pnl1_imgBack")->isVisible());
+    QCOMPARE(FUser->Grid()->ThumbItems().Items(0)->Bitmap().size(), QSize(160, 120));
+    QVERIFY(FUser->Child<QScrollArea>("pnl1_ScrollBox")->isVisible());
+    QVERIFY(!FUser->Child<QWidget>("pnl1_imgBack")->isVisible());
 
     // A second copy of the program that closed would have emptied the shared work folder.
     QVERIFY(QFile::remove(WorkDir + EncoderFileName()));
-    Add(Clip(u"second.mov"_s));
-    QCOMPARE(Grid()->ThumbItems().Count(), 2);
-    QCOMPARE(Grid()->SelectedIndex(), 0);
+    FUser->Add(Clip(u"second.mov"_s));
+    QCOMPARE(FUser->Grid()->ThumbItems().Count(), 2);
+    QCOMPARE(FUser->Grid()->SelectedIndex(), 0);
 
-    Grid()->setSelectedIndex(1);
-    Click("pnl1_btnDelete");
-    QCOMPARE(Grid()->ThumbItems().Count(), 1);
-    QCOMPARE(Grid()->SelectedIndex(), 0);
-    Add(Clip(u"second.mov"_s));
-    QCOMPARE(Grid()->ThumbItems().Count(), 2);
+    FUser->Grid()->setSelectedIndex(1);
+    FUser->Click("pnl1_btnDelete");
+    QCOMPARE(FUser->Grid()->ThumbItems().Count(), 1);
+    QCOMPARE(FUser->Grid()->SelectedIndex(), 0);
+    FUser->Add(Clip(u"second.mov"_s));
+    QCOMPARE(FUser->Grid()->ThumbItems().Count(), 2);
 
-    Click("tabOutput");
-    const QString out = FTemp->filePath(u"My PSP/deeper/"_s);
-    Child<QLineEdit>("edtOutputPath")->setText(out);
-    Child<QLineEdit>("Edit1")->setText(u"A \"quoted\" title"_s);
-    Child<QComboBox>("cmbOutputResolution")->setCurrentIndex(0);
-    Child<QComboBox>("cmbChannels")->setCurrentIndex(0);
-    Child<QComboBox>("cmbOutputVolume")->setCurrentIndex(0);
+    FUser->Click("tabOutput");
+    const QString out = FUser->Temp(u"My PSP/deeper/"_s);
+    FUser->Child<QLineEdit>("edtOutputPath")->setText(out);
+    FUser->Child<QLineEdit>("Edit1")->setText(u"A \"quoted\" title"_s);
+    FUser->Child<QComboBox>("cmbOutputResolution")->setCurrentIndex(0);
+    FUser->Child<QComboBox>("cmbChannels")->setCurrentIndex(0);
+    FUser->Child<QComboBox>("cmbOutputVolume")->setCurrentIndex(0);
 
     TUrlRecorder recorder;
     QDesktopServices::setUrlHandler(u"file"_s, &recorder, "Open");
     TModalWatcher information(QMessageBox::Ok);
-    Click("pnl3_btnGo");
+    FUser->Click("pnl3_btnGo");
     QVERIFY(IsConverting);
-    QVERIFY(Child<TFlatProgressBar>("FlatProgressBar1")->isVisible());
-    QVERIFY(Child<QTimer>("tmrProgress")->isActive());
+    QVERIFY(FUser->Child<TFlatProgressBar>("FlatProgressBar1")->isVisible());
+    QVERIFY(FUser->Child<QTimer>("tmrProgress")->isActive());
 
     QTRY_VERIFY_WITH_TIMEOUT(OpenQuestion(), 120000);
     QCOMPARE(information.Titles(), QStringList{u"Information"_s});
     QCOMPARE(information.LastText(), u"PSP video file generation completed."_s);
-    QCOMPARE(Status(), u"PSP video file generation completed."_s);
+    QCOMPARE(FUser->Status(), u"PSP video file generation completed."_s);
 
     // Still converting while the question waits: a second Go only asks the user to wait.
     QVERIFY(IsConverting);
-    Click("pnl3_btnGo");
+    FUser->Click("pnl3_btnGo");
     QCOMPARE(information.Count(), 2);
     QCOMPARE(information.LastText(),
              u"The application is converting video to PSP format, just wait."_s);
     QCOMPARE(information.Titles().last(), u"Quenbry"_s);
-    QVERIFY(Child<QTimer>("tmrProgress")->isActive());
+    QVERIFY(FUser->Child<QTimer>("tmrProgress")->isActive());
 
     OpenQuestion()->button(QMessageBox::Yes)->click();
     QTRY_VERIFY(!IsConverting);
     QDesktopServices::unsetUrlHandler(u"file"_s);
-    QVERIFY(!Child<TFlatProgressBar>("FlatProgressBar1")->isVisible());
-    QVERIFY(!Child<QTimer>("tmrProgress")->isActive());
+    QVERIFY(!FUser->Child<TFlatProgressBar>("FlatProgressBar1")->isVisible());
+    QVERIFY(!FUser->Child<QTimer>("tmrProgress")->isActive());
     QCOMPARE(recorder.Urls, QList<QUrl>{QUrl::fromLocalFile(out)});
 
     QCOMPARE(FolderEntries(out), (QStringList{u"first clip.mp4"_s, u"second.mp4"_s}));
@@ -169,7 +148,7 @@ void TestConversionFlow::userFlow()
         QCOMPARE(ReadPspAtoms(out + name).Title, u"A \"quoted\" title"_s);
         QCOMPARE(ReadPspAtoms(out + name).VideoRates[0], 768u);
     }
-    QVERIFY(!FForm->WorkInfo()->FileList);
+    QVERIFY(!FUser->Form()->WorkInfo()->FileList);
 }
 
 void TestConversionFlow::goRefusesUnusableFolder_data()
@@ -187,34 +166,34 @@ void TestConversionFlow::goRefusesUnusableFolder()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
-    const QString file = FTemp->filePath(u"a-file"_s);
+    const QString file = FUser->Temp(u"a-file"_s);
     QVERIFY(WriteFile(file, "x"));
     const QString folder = kind == u"empty" ? QString()
                            : kind == u"file" ? file
                                              : file + u"/sub/"_s;
-    Click("tabOutput");
-    Child<QLineEdit>("edtOutputPath")->setText(folder);
+    FUser->Click("tabOutput");
+    FUser->Child<QLineEdit>("edtOutputPath")->setText(folder);
     TModalWatcher watcher(QMessageBox::Ok);
-    Click("pnl3_btnGo");
+    FUser->Click("pnl3_btnGo");
     QCOMPARE(watcher.Texts(),
              QStringList{u"Unable to create directory.\n\n"_s + reason.replace(u"%1"_s, file)});
     QVERIFY(!IsConverting);
-    QVERIFY(!Child<TFlatProgressBar>("FlatProgressBar1")->isVisible());
-    QVERIFY(!Child<QTimer>("tmrProgress")->isActive());
+    QVERIFY(!FUser->Child<TFlatProgressBar>("FlatProgressBar1")->isVisible());
+    QVERIFY(!FUser->Child<QTimer>("tmrProgress")->isActive());
 }
 
 // Guards against an empty list that hangs or reports nothing.
 void TestConversionFlow::emptyListCompletes()
 {
-    Click("tabOutput");
-    Child<QLineEdit>("edtOutputPath")->setText(FTemp->filePath(u"out"_s));
+    FUser->Click("tabOutput");
+    FUser->Child<QLineEdit>("edtOutputPath")->setText(FUser->Temp(u"out"_s));
     TModalWatcher information(QMessageBox::Ok);
-    Click("pnl3_btnGo");
+    FUser->Click("pnl3_btnGo");
     QTRY_VERIFY_WITH_TIMEOUT(OpenQuestion(), 20000);
     QCOMPARE(information.Texts(), QStringList{u"PSP video file generation completed."_s});
     OpenQuestion()->button(QMessageBox::No)->click();
     QTRY_VERIFY(!IsConverting);
-    QVERIFY(QFileInfo(FTemp->filePath(u"out"_s)).isDir());
+    QVERIFY(QFileInfo(FUser->Temp(u"out"_s)).isDir());
 }
 
 void TestConversionFlow::addWithoutPicture_data()
@@ -231,30 +210,30 @@ void TestConversionFlow::addWithoutPicture()
 {
     QFETCH(QString, name);
     QFETCH(QString, reasonPart);
-    Add(Clip(u"first clip.avi"_s));
-    QCOMPARE(Grid()->ThumbItems().Count(), 1);
+    FUser->Add(Clip(u"first clip.avi"_s));
+    QCOMPARE(FUser->Grid()->ThumbItems().Count(), 1);
 
     TModalWatcher error(QMessageBox::Ok);
-    Add(Clip(name));
+    FUser->Add(Clip(name));
     QTRY_COMPARE(error.Count(), 1);
     QVERIFY2(error.LastText().startsWith(u"No thumbnail could be made for "_s + Clip(name)),
              qPrintable(error.LastText()));
     QVERIFY2(error.LastText().contains(reasonPart, Qt::CaseInsensitive),
              qPrintable(error.LastText()));
     QStringList names;
-    for (int i = 0; i < Grid()->ThumbItems().Count(); ++i)
-        names << Grid()->ThumbItems().Items(i)->FileName();
+    for (int i = 0; i < FUser->Grid()->ThumbItems().Count(); ++i)
+        names << FUser->Grid()->ThumbItems().Items(i)->FileName();
     QCOMPARE(names, (QStringList{Clip(u"first clip.avi"_s), Clip(name)}));
-    QVERIFY(Grid()->ThumbItems().Items(1)->Bitmap().isNull());
-    QCOMPARE(Grid()->ThumbItems().Items(1)->FileName(), Clip(name));
+    QVERIFY(FUser->Grid()->ThumbItems().Items(1)->Bitmap().isNull());
+    QCOMPARE(FUser->Grid()->ThumbItems().Items(1)->FileName(), Clip(name));
 }
 
 // Guards against a close that leaves an encoder running, a half-written output behind, or frees
 // the job record under the worker.
 void TestConversionFlow::closeWhileConverting()
 {
-    Grid()->ThumbItems().Add()->setFileName(Clip(u"first clip.avi"_s));
-    const QString log = FTemp->filePath(u"fake.log"_s);
+    FUser->Grid()->ThumbItems().Add()->setFileName(Clip(u"first clip.avi"_s));
+    const QString log = FUser->Temp(u"fake.log"_s);
     const QString encoder = WorkDir + EncoderFileName();
     QVERIFY(QFile::remove(encoder));
     QVERIFY(QFile::copy(QString::fromUtf8(FAKE_ENCODER), encoder));
@@ -262,27 +241,27 @@ void TestConversionFlow::closeWhileConverting()
     TEnvGuard partial("FAKEENCODER_PARTIAL", u"1"_s);
     TEnvGuard logFile("FAKEENCODER_LOG", log);
 
-    Click("tabOutput");
-    const QString out = FTemp->filePath(u"out/"_s);
-    Child<QLineEdit>("edtOutputPath")->setText(out);
-    Click("pnl3_btnGo");
+    FUser->Click("tabOutput");
+    const QString out = FUser->Temp(u"out/"_s);
+    FUser->Child<QLineEdit>("edtOutputPath")->setText(out);
+    FUser->Click("pnl3_btnGo");
     QTRY_VERIFY_WITH_TIMEOUT(ReadFile(log).contains("ready"), 20000);
     QVERIFY(QFileInfo::exists(out + u"first clip.mp4"_s));
 
     {
         TModalWatcher no(QMessageBox::No);
-        FForm->close();
+        FUser->Form()->close();
         QCOMPARE(no.Texts(), QStringList{u"A conversion is running. Stop it and quit?"_s});
     }
-    QVERIFY(FForm->isVisible());
+    QVERIFY(FUser->Form()->isVisible());
     QVERIFY(IsConverting);
 
     {
         TModalWatcher yes(QMessageBox::Yes);
-        FForm->close();
+        FUser->Form()->close();
         QCOMPARE(yes.Count(), 1);
     }
-    QVERIFY(!FForm->isVisible());
+    QVERIFY(!FUser->Form()->isVisible());
     QVERIFY(!IsConverting);
     QCOMPARE(FolderEntries(out), QStringList());
     const QByteArray seen = ReadFile(log);

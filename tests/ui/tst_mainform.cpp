@@ -13,48 +13,28 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "common/dialogs.h"
+#include "common/formdriver.h"
+#include "common/testmain.h"
+#include "common/testsupport.h"
+#include "common/userdriver.h"
 #include "controls/tflatprogressbar.h"
 #include "controls/tlabel.h"
 #include "controls/tmouseeffectimage.h"
 #include "controls/tphotothumbpanel.h"
 #include "controls/ttwostatespicbutton.h"
 #include "conversion/outputchoices.h"
-#include "formdriver.h"
-#include "modalwatcher.h"
 #include "support/processvariables.h"
-#include "testmain.h"
-#include "testsupport.h"
 #include "ui/taboutform.h"
 #include "ui/tmainform.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Answers the next modal dialog of type T with answer(dialog), polling from the event loop.
-template<typename T>
-void AnswerNextDialog(std::function<void(T *)> answer)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(dialog);
-        }
-    });
-    timer->start();
-}
-
-} // namespace
 
 class TestMainForm : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void startState();
@@ -75,39 +55,26 @@ private slots:
     void aboutDialog();
 
 private:
-    template<typename T> T *Child(const char *name) const { return ChildOf<T>(FForm.get(), name); }
-    QString Status() const { return Child<QLabel>("sb_status")->text(); }
     void AddItems(int count);
 
-    std::unique_ptr<QTemporaryDir> FTemp;
-    std::unique_ptr<TEnvGuard> FTmpDir;
-    std::unique_ptr<TMainForm> FForm;
+    std::unique_ptr<TUserSession> FUser;
 };
-
-void TestMainForm::initTestCase()
-{
-    FTemp = std::make_unique<QTemporaryDir>();
-    FTmpDir = std::make_unique<TEnvGuard>("TMPDIR", FTemp->path());
-}
 
 void TestMainForm::init()
 {
-    FForm = std::make_unique<TMainForm>();
-    MainForm = FForm.get();
-    QCOMPARE(FForm->StartupError(), QString());
-    FForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+    FUser = std::make_unique<TUserSession>();
+    QCOMPARE(FUser->Form()->StartupError(), QString());
+    QVERIFY(FUser->Ready());
 }
 
 void TestMainForm::cleanup()
 {
-    FForm.reset();
-    MainForm = nullptr;
+    FUser.reset();
 }
 
 void TestMainForm::AddItems(int count)
 {
-    auto *grid = Child<TPhotoThumbPanel>("PhotoThumbPanel1");
+    auto *grid = FUser->Child<TPhotoThumbPanel>("PhotoThumbPanel1");
     for (int i = 0; i < count; ++i)
         grid->ThumbItems().Add()->setFileName(u"/videos/clip%1.avi"_s.arg(i));
 }
@@ -116,23 +83,23 @@ void TestMainForm::AddItems(int count)
 // layout that drifted from the form's positions.
 void TestMainForm::startState()
 {
-    QCOMPARE(FForm->size(), QSize(630, 530));
-    QCOMPARE(FForm->pos(), QPoint(316, 240));
-    QVERIFY(FForm->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(Child<TTwoStatesPicButton>("tabAddPhotos")->DownState(), true);
-    QCOMPARE(Child<TTwoStatesPicButton>("tabOutput")->DownState(), false);
-    QVERIFY(Child<QWidget>("pnl1_imgBack")->isVisible());
-    QVERIFY(!Child<QWidget>("pnl1_ScrollBox")->isVisible());
-    QVERIFY(!Child<QWidget>("pnl3_grpOutputOptions")->isVisible());
-    QVERIFY(!Child<TFlatProgressBar>("FlatProgressBar1")->isVisible());
-    QVERIFY(!Child<QTimer>("tmrProgress")->isActive());
-    QCOMPARE(Status(), u"Add or delete video files. "_s);
-    QCOMPARE(Child<QWidget>("pnl1_btnAdd")->geometry(), QRect(446, 183, 170, 28));
-    QCOMPARE(Child<QWidget>("pnl3_btnGo")->geometry(), QRect(446, 421, 170, 37));
-    QCOMPARE(Child<QWidget>("tabAddPhotos")->geometry(), QRect(58, 31, 112, 50));
-    QCOMPARE(Child<QWidget>("tabOutput")->geometry(), QRect(175, 31, 113, 50));
-    QCOMPARE(Child<QWidget>("pnl1_imgBack")->geometry(), QRect(15, 90, 420, 322));
-    QCOMPARE(Child<QLineEdit>("edtOutputPath")->text(), QDir::homePath() + u"/My_PSP/"_s);
+    QCOMPARE(FUser->Form()->size(), QSize(630, 530));
+    QCOMPARE(FUser->Form()->pos(), QPoint(316, 240));
+    QVERIFY(FUser->Form()->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(FUser->Child<TTwoStatesPicButton>("tabAddPhotos")->DownState(), true);
+    QCOMPARE(FUser->Child<TTwoStatesPicButton>("tabOutput")->DownState(), false);
+    QVERIFY(FUser->Child<QWidget>("pnl1_imgBack")->isVisible());
+    QVERIFY(!FUser->Child<QWidget>("pnl1_ScrollBox")->isVisible());
+    QVERIFY(!FUser->Child<QWidget>("pnl3_grpOutputOptions")->isVisible());
+    QVERIFY(!FUser->Child<TFlatProgressBar>("FlatProgressBar1")->isVisible());
+    QVERIFY(!FUser->Child<QTimer>("tmrProgress")->isActive());
+    QCOMPARE(FUser->Status(), u"Add or delete video files. "_s);
+    QCOMPARE(FUser->Child<QWidget>("pnl1_btnAdd")->geometry(), QRect(446, 183, 170, 28));
+    QCOMPARE(FUser->Child<QWidget>("pnl3_btnGo")->geometry(), QRect(446, 421, 170, 37));
+    QCOMPARE(FUser->Child<QWidget>("tabAddPhotos")->geometry(), QRect(58, 31, 112, 50));
+    QCOMPARE(FUser->Child<QWidget>("tabOutput")->geometry(), QRect(175, 31, 113, 50));
+    QCOMPARE(FUser->Child<QWidget>("pnl1_imgBack")->geometry(), QRect(15, 90, 420, 322));
+    QCOMPARE(FUser->Child<QLineEdit>("edtOutputPath")->text(), QDir::homePath() + u"/My_PSP/"_s);
 }
 
 void TestMainForm::settingsDefaults_data()
@@ -156,7 +123,7 @@ void TestMainForm::settingsDefaults()
 {
     QFETCH(QString, list);
     QFETCH(int, position);
-    auto *combo = Child<QComboBox>(qPrintable(list));
+    auto *combo = FUser->Child<QComboBox>(qPrintable(list));
     QCOMPARE(combo->currentIndex(), position);
     if (list == u"cmbAspect")
         QCOMPARE(combo->currentText(), DefaultOutputChoices.AspectText.toString());
@@ -179,23 +146,23 @@ void TestMainForm::viewSwitch()
 {
     QFETCH(QStringList, clicks);
     QFETCH(bool, listView);
-    auto *status = Child<TLabel>("sb_status");
+    auto *status = FUser->Child<TLabel>("sb_status");
     for (const QString &tab : clicks) {
         status->setCaption(u"something else"_s);
-        auto *control = FForm->findChild<TTwoStatesPicButton *>(tab);
+        auto *control = FUser->Form()->findChild<TTwoStatesPicButton *>(tab);
         QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(20, 20));
     }
-    QCOMPARE(Child<TTwoStatesPicButton>("tabAddPhotos")->DownState(), listView);
-    QCOMPARE(Child<TTwoStatesPicButton>("tabOutput")->DownState(), !listView);
+    QCOMPARE(FUser->Child<TTwoStatesPicButton>("tabAddPhotos")->DownState(), listView);
+    QCOMPARE(FUser->Child<TTwoStatesPicButton>("tabOutput")->DownState(), !listView);
     for (const char *name : {"pnl1_btnAdd", "pnl1_btnDelete", "pnl1_btnDelAll", "pnl1_imgBack"})
-        QCOMPARE(Child<QWidget>(name)->isVisible(), listView);
+        QCOMPARE(FUser->Child<QWidget>(name)->isVisible(), listView);
     for (const char *name : {"pnl3_grpOutputOptions", "pnl3_grpOutputPath", "pnl3_btnGo"})
-        QCOMPARE(Child<QWidget>(name)->isVisible(), !listView);
-    QVERIFY(!Child<QWidget>("pnl1_ScrollBox")->isVisible());
-    QCOMPARE(Status(), listView ? u"Add or delete video files. "_s : u"Output settings view. "_s);
+        QCOMPARE(FUser->Child<QWidget>(name)->isVisible(), !listView);
+    QVERIFY(!FUser->Child<QWidget>("pnl1_ScrollBox")->isVisible());
+    QCOMPARE(FUser->Status(), listView ? u"Add or delete video files. "_s : u"Output settings view. "_s);
     // The settings and folder boxes lie above every picture, the placeholder above the buttons.
-    const QObjectList stack = FForm->children();
-    const auto level = [&](const char *name) { return stack.indexOf(Child<QWidget>(name)); };
+    const QObjectList stack = FUser->Form()->children();
+    const auto level = [&](const char *name) { return stack.indexOf(FUser->Child<QWidget>(name)); };
     QVERIFY(level("pnl3_grpOutputOptions") > level("pnl1_imgBack"));
     QVERIFY(level("pnl1_ScrollBox") > level("pnl3_btnGo"));
     QVERIFY(level("pnl1_imgBack") > level("pnl1_btnDelAll"));
@@ -205,23 +172,23 @@ void TestMainForm::viewSwitch()
 void TestMainForm::listViewSelectsFirstVideo()
 {
     AddItems(3);
-    auto *grid = Child<TPhotoThumbPanel>("PhotoThumbPanel1");
+    auto *grid = FUser->Child<TPhotoThumbPanel>("PhotoThumbPanel1");
     grid->setSelectedIndex(2);
-    QTest::mouseClick(Child<QWidget>("tabOutput"), Qt::LeftButton, {}, QPoint(20, 20));
-    QTest::mouseClick(Child<QWidget>("tabAddPhotos"), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(FUser->Child<QWidget>("tabOutput"), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(FUser->Child<QWidget>("tabAddPhotos"), Qt::LeftButton, {}, QPoint(20, 20));
     QCOMPARE(grid->SelectedIndex(), 0);
-    QVERIFY(Child<QWidget>("pnl1_ScrollBox")->isVisible());
-    QVERIFY(!Child<QWidget>("pnl1_imgBack")->isVisible());
+    QVERIFY(FUser->Child<QWidget>("pnl1_ScrollBox")->isVisible());
+    QVERIFY(!FUser->Child<QWidget>("pnl1_imgBack")->isVisible());
 }
 
 // Guards against rows that grow below the scroll box where no scroll bar can reach them.
 void TestMainForm::gridGrowthReachesScrollBar()
 {
     AddItems(13);
-    auto *grid = Child<TPhotoThumbPanel>("PhotoThumbPanel1");
-    QTest::mouseClick(Child<QWidget>("tabAddPhotos"), Qt::LeftButton, {}, QPoint(20, 20));
+    auto *grid = FUser->Child<TPhotoThumbPanel>("PhotoThumbPanel1");
+    QTest::mouseClick(FUser->Child<QWidget>("tabAddPhotos"), Qt::LeftButton, {}, QPoint(20, 20));
     grid->DrawThumbs();
-    auto *box = Child<QScrollArea>("pnl1_ScrollBox");
+    auto *box = FUser->Child<QScrollArea>("pnl1_ScrollBox");
     QTRY_COMPARE(grid->height(), 480);
     QCOMPARE(grid->pos(), QPoint(7, 8));
     QTRY_VERIFY(box->verticalScrollBar()->maximum() >= 480 + 8 - box->viewport()->height());
@@ -232,15 +199,15 @@ void TestMainForm::gridGrowthReachesScrollBar()
 // Guards against a status line that forgets the hint when the pointer leaves the button.
 void TestMainForm::hintStaysAfterLeaving()
 {
-    auto *add = Child<TMouseEffectImage>("pnl1_btnAdd");
-    QTest::mouseMove(FForm.get(), add->geometry().center());
-    QTRY_COMPARE(Status(), u"Add video(s)"_s);
+    auto *add = FUser->Child<TMouseEffectImage>("pnl1_btnAdd");
+    QTest::mouseMove(FUser->Form(), add->geometry().center());
+    QTRY_COMPARE(FUser->Status(), u"Add video(s)"_s);
     QCOMPARE(add->toolTip(), u"Add video(s)"_s);
-    QTest::mouseMove(FForm.get(), QPoint(600, 500));
-    QTest::mouseMove(FForm.get(), QPoint(590, 510));
-    QCOMPARE(Status(), u"Add video(s)"_s);
-    QTest::mouseMove(FForm.get(), Child<QWidget>("pnl1_btnDelAll")->geometry().center());
-    QTRY_COMPARE(Status(), u"Remove all video(s)"_s);
+    QTest::mouseMove(FUser->Form(), QPoint(600, 500));
+    QTest::mouseMove(FUser->Form(), QPoint(590, 510));
+    QCOMPARE(FUser->Status(), u"Add video(s)"_s);
+    QTest::mouseMove(FUser->Form(), FUser->Child<QWidget>("pnl1_btnDelAll")->geometry().center());
+    QTRY_COMPARE(FUser->Status(), u"Remove all video(s)"_s);
 }
 
 void TestMainForm::keysReachGridFromOutputFolderField_data()
@@ -261,12 +228,12 @@ void TestMainForm::keysReachGridFromOutputFolderField()
     QFETCH(int, expectedCount);
     QFETCH(int, expectedSelection);
     AddItems(3);
-    auto *grid = Child<TPhotoThumbPanel>("PhotoThumbPanel1");
-    QTest::mouseClick(Child<QWidget>("tabOutput"), Qt::LeftButton, {}, QPoint(20, 20));
+    auto *grid = FUser->Child<TPhotoThumbPanel>("PhotoThumbPanel1");
+    QTest::mouseClick(FUser->Child<QWidget>("tabOutput"), Qt::LeftButton, {}, QPoint(20, 20));
     grid->setSelectedIndex(1);
-    auto *field = Child<QLineEdit>("edtOutputPath");
-    FForm->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+    auto *field = FUser->Child<QLineEdit>("edtOutputPath");
+    FUser->Form()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FUser->Form()));
     field->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), field);
     const QString before = field->text();
@@ -281,9 +248,9 @@ void TestMainForm::keysReachGridFromOutputFolderField()
 void TestMainForm::folderPicker()
 {
     QTemporaryDir chosen;
-    auto *field = Child<QLineEdit>("edtOutputPath");
-    auto *picker = Child<QToolButton>("SpeedButton3");
-    QTest::mouseClick(Child<QWidget>("tabOutput"), Qt::LeftButton, {}, QPoint(20, 20));
+    auto *field = FUser->Child<QLineEdit>("edtOutputPath");
+    auto *picker = FUser->Child<QToolButton>("SpeedButton3");
+    QTest::mouseClick(FUser->Child<QWidget>("tabOutput"), Qt::LeftButton, {}, QPoint(20, 20));
 
     field->setText(u"/typed/before"_s);
     AnswerNextDialog<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
@@ -310,8 +277,8 @@ void TestMainForm::openOutputFolder()
     TUrlRecorder recorder;
     QDesktopServices::setUrlHandler(u"file"_s, &recorder, "Open");
     QTemporaryDir existing;
-    auto *field = Child<QLineEdit>("edtOutputPath");
-    auto *open = Child<QPushButton>("butBrowse");
+    auto *field = FUser->Child<QLineEdit>("edtOutputPath");
+    auto *open = FUser->Child<QPushButton>("butBrowse");
     field->setText(existing.filePath(u"missing"_s));
     open->click();
     field->setText(QString());
@@ -326,22 +293,22 @@ void TestMainForm::openOutputFolder()
 // Guards against dead minimise and close pictures.
 void TestMainForm::minimiseAndClose()
 {
-    QTest::mouseClick(Child<QWidget>("Image1"), Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(FForm->isMinimized());
-    FForm->showNormal();
-    QTest::mouseClick(Child<QWidget>("Image2"), Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(!FForm->isVisible());
+    QTest::mouseClick(FUser->Child<QWidget>("Image1"), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(FUser->Form()->isMinimized());
+    FUser->Form()->showNormal();
+    QTest::mouseClick(FUser->Child<QWidget>("Image2"), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(!FUser->Form()->isVisible());
 }
 
 // Guards against a link label that does not react to the pointer or opens no dialog.
 void TestMainForm::aboutLabel()
 {
-    auto *about = Child<TLabel>("lblAbout");
+    auto *about = FUser->Child<TLabel>("lblAbout");
     QCOMPARE(about->text(), u"About "_s);
     QCOMPARE(about->FontColor(), QColor(255, 255, 255));
-    QTest::mouseMove(FForm.get(), about->geometry().center());
+    QTest::mouseMove(FUser->Form(), about->geometry().center());
     QTRY_COMPARE(about->FontColor(), QColor(255, 0, 255));
-    QTest::mouseMove(FForm.get(), QPoint(600, 500));
+    QTest::mouseMove(FUser->Form(), QPoint(600, 500));
     QTRY_COMPARE(about->FontColor(), QColor(255, 255, 255));
 
     int shown = 0;
@@ -354,7 +321,7 @@ void TestMainForm::aboutLabel()
         QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 5));
     }
     QCOMPARE(shown, 2);
-    QCOMPARE(FForm->findChildren<TAboutForm *>().size(), 0); // each showing is destroyed
+    QCOMPARE(FUser->Form()->findChildren<TAboutForm *>().size(), 0); // each showing is destroyed
 }
 
 void TestMainForm::aboutDialog_data()
@@ -380,7 +347,7 @@ void TestMainForm::aboutDialog()
     QDesktopServices::setUrlHandler(u"http"_s, &recorder, "Open");
     QDesktopServices::setUrlHandler(u"https"_s, &recorder, "Open");
 
-    TAboutForm dialog(FForm.get());
+    TAboutForm dialog(FUser->Form());
     QString shownCaption;
     bool stillOpenAfterLink = false;
     QTimer::singleShot(0, &dialog, [&] {

@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include "common/dialogs.h"
+#include "common/testmain.h"
+#include "common/testsupport.h"
 #include "conversion/tworkthreadinfo.h"
-#include "modalwatcher.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
-#include "testmain.h"
-#include "testsupport.h"
 #include "ui/tmainform.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <utility>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,7 +11,7 @@
 #include <QtEndian>
 
 #include "conversion/runandwait.h"
-#include "testsupport.h"
+#include "common/testsupport.h"
 
 // Makes tiny clips with the encoder's own test sources and reads outputs back with ffprobe and
 // by walking their atoms, independently of the code under test.
@@ -21,8 +22,11 @@ struct TClipSpec
     QString Size = QStringLiteral("320x240");
     int Rate = 25;
     bool Video = true;
-    int AudioChannels = 2;  // 0: no audio
-    double Amplitude = 0.5; // of a 100 Hz sine
+    int AudioChannels = 2;    // 0: no audio
+    double Amplitude = 0.5;   // of a 100 Hz sine
+    int Quality = 4;          // of the video, 1 (best) to 31
+    int KeyFrameInterval = 0; // in frames; 0: the encoder's choice
+    QString Format;           // the container, for a name without an extension that tells it
 };
 
 // Writes the clip to path (format from its extension) with encoder; returns the encoder's tail
@@ -46,14 +50,31 @@ inline QString MakeClip(const QString &encoder, const QString &path, const TClip
                          .arg(spec.Seconds);
     if (spec.Video)
         arguments << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-q:v")
-                  << QStringLiteral("4");
+                  << QString::number(spec.Quality);
+    if (spec.Video && spec.KeyFrameInterval > 0)
+        arguments << QStringLiteral("-g") << QString::number(spec.KeyFrameInterval);
     if (spec.AudioChannels > 0)
         arguments << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le");
+    if (!spec.Format.isEmpty())
+        arguments << QStringLiteral("-f") << spec.Format;
     arguments << QStringLiteral("file:") + path;
     const TEncoderResult run = RunAndWait(encoder, arguments, QFileInfo(path).absolutePath());
     return run.Status == TEncoderStatus::Finished && run.ExitCode == 0
                ? QString()
                : QStringLiteral("clip %1 failed: %2").arg(path, run.ErrorTail);
+}
+
+// Writes each clip, named from folder, with encoder; returns the first failure's words, or
+// nothing when every clip was made.
+inline QString MakeClips(const QString &encoder, const QString &folder,
+                         const QList<std::pair<QString, TClipSpec>> &clips)
+{
+    for (const auto &[name, spec] : clips) {
+        const QString failure = MakeClip(encoder, QDir(folder).filePath(name), spec);
+        if (!failure.isEmpty())
+            return failure;
+    }
+    return {};
 }
 
 // ffprobe's view of the first stream of a kind ("v" or "a"), with the container's tags under

@@ -11,11 +11,8 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDirIterator>
-#include <QFileDialog>
-#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMap>
 #include <QMessageBox>
 #include <QProcess>
@@ -23,46 +20,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/dialogs.h"
+#include "common/formdriver.h"
+#include "common/mediatools.h"
+#include "common/testsupport.h"
 #include "controls/tphotothumbpanel.h"
 #include "conversion/outputname.h"
-#include "formdriver.h"
-#include "mediatools.h"
-#include "modalwatcher.h"
 #include "support/processvariables.h"
-#include "testsupport.h"
 #include "ui/tmainform.h"
 
 // Drives the real main window as a user does (open dialog, clicks, message boxes) and looks at
 // what a user cannot see: the encoder processes and the bytes of the source files.
-
-// Shows the folder of fileName in the next open dialog and picks the file in its list with a
-// click, as a user does who finds the file rather than typing its name. (Qt's own dialog reads a
-// typed '"' as the border between several names, so a name with quotes can only be picked so.)
-inline void ClickInNextOpenDialog(const QString &fileName)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, fileName] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        const QString folder = QFileInfo(fileName).absolutePath();
-        if (dialog->directory().absolutePath() != folder)
-            dialog->setDirectory(folder);
-        auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
-        auto *model = dialog->findChild<QFileSystemModel *>();
-        QVERIFY(list && model);
-        const QModelIndex index = model->index(fileName);
-        // The model fills the folder in the background; the name shows up when it has.
-        if (!index.isValid() || list->visualRect(index).isEmpty())
-            return;
-        timer->deleteLater();
-        timer->stop();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-        static_cast<QDialog *>(dialog)->accept();
-    });
-    timer->start();
-}
 
 // The processes that run the encoder of the work folder workDir, found by their program (also
 // once its file was deleted) or by the first word of their command line.
@@ -215,6 +183,16 @@ public:
         QTest::mouseClick(Child<QWidget>(name), Qt::LeftButton, {}, QPoint(10, 10));
     }
 
+    // Adds fileName through the open dialog, its name typed or picked with a click.
+    void Add(const QString &fileName, bool click = false) const
+    {
+        if (click)
+            ClickInNextOpenDialog(fileName);
+        else
+            ChooseInNextOpenDialog(fileName);
+        Click("pnl1_btnAdd");
+    }
+
     // Sets the output folder and the title, leaves every other setting as it is.
     void SetOutput(const QString &folder, const QString &title = {})
     {
@@ -275,11 +253,7 @@ inline void AddAll(TUserSession &user, const QStringList &sources,
         const QString addError = addErrors.value(i);
         const int before = user.Grid()->ThumbItems().Count();
         TModalWatcher boxes(QMessageBox::Ok);
-        if (click)
-            ClickInNextOpenDialog(source);
-        else
-            ChooseInNextOpenDialog(source);
-        user.Click("pnl1_btnAdd");
+        user.Add(source, click);
         // Whatever happened, the video is in the list, under the name the user chose.
         QCOMPARE(user.Grid()->ThumbItems().Count(), before + 1);
         const TThumbItem *item = user.Grid()->ThumbItems().Items(before);

@@ -1,10 +1,12 @@
-#include <atomic>
 #include <memory>
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
+#include "common/background.h"
+#include "common/defaultsettings.h"
+#include "common/mediatools.h"
+#include "common/testsupport.h"
 #include "conversion/encodercommand.h"
 #include "conversion/encoderjobs.h"
 #include "conversion/outputsettings.h"
@@ -12,12 +14,9 @@
 #include "conversion/tencoderstop.h"
 #include "conversion/tvideoencoderchoice.h"
 #include "conversion/tworkthreadinfo.h"
-#include "defaultsettings.h"
-#include "mediatools.h"
 #include "support/encoderfile.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
-#include "testsupport.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -81,13 +80,11 @@ void TestEncoderEndToEnd::initTestCase()
     silent.AudioChannels = 0;
     TClipSpec audioOnly;
     audioOnly.Video = false;
-    const QList<std::pair<QString, TClipSpec>> clips = {
-        {u"base.avi"_s, base}, {u"mono.avi"_s, mono}, {u"short.avi"_s, shortClip},
-        {u"silent.avi"_s, silent}, {u"audio.wav"_s, audioOnly}};
-    for (const auto &[name, spec] : clips) {
-        const QString failure = MakeClip(Encoder(), Clip(name), spec);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    }
+    const QString failure = MakeClips(
+        Encoder(), FDir.filePath(u"clips"_s),
+        {{u"base.avi"_s, base}, {u"mono.avi"_s, mono}, {u"short.avi"_s, shortClip},
+         {u"silent.avi"_s, silent}, {u"audio.wav"_s, audioOnly}});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(WriteFile(Clip(u"text.avi"_s), "This is not a video.\n"));
     for (const QString &name : {u"my clip.avi"_s, u"-clip.avi"_s, u"a:b.avi"_s,
                                 u"Ünïcødé 視頻.avi"_s})
@@ -309,22 +306,17 @@ void TestEncoderEndToEnd::stopEndsTheEncoderCleanly()
     const QString output = Output(u"endless.mp4"_s);
     TEncoderStop stop(2s);
     TEncoderResult result;
-    // Hands the result over visibly to ThreadSanitizer, which cannot see inside isFinished().
-    std::atomic<bool> finished = false;
     // -re keeps an endless source at real time, so the encoder is surely busy when asked.
-    std::unique_ptr<QThread> thread(QThread::create([&] {
+    TBackgroundRun run([&] {
         result = RunAndWait(Encoder(),
                             {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-re"_s, u"-f"_s,
                              u"lavfi"_s, u"-i"_s, u"testsrc2=size=160x120:rate=15"_s,
                              u"-c:v"_s, u"mpeg4"_s, u"-y"_s, u"file:"_s + output},
                             WorkDir, &stop);
-        finished.store(true);
-    }));
-    thread->start();
+    });
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(output).size() > 0, 10000);
     stop.RequestStop();
-    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 15000);
-    QVERIFY(thread->wait(15000));
+    QTRY_VERIFY_WITH_TIMEOUT(run.Finished(), 15000);
 
     QCOMPARE(result.Status, TEncoderStatus::Stopped);
     QCOMPARE(result.ExitCode, 255); // ended on the interrupt, before any firmer step
@@ -333,4 +325,4 @@ void TestEncoderEndToEnd::stopEndsTheEncoderCleanly()
 }
 
 QTEST_GUILESS_MAIN(TestEncoderEndToEnd)
-#include "tst_encoder_e2e.moc"
+#include "tst_encoderendtoend.moc"

@@ -1,0 +1,17 @@
+#include "common/background.h"
+
+#include <QThread>
+
+TBackgroundRun::TBackgroundRun(std::function<void()> work)
+    : FThread(QThread::create([this, work = std::move(work)] {
+        work();
+        FFinished.store(true);
+    }))
+{
+    FThread->start();
+}
+
+TBackgroundRun::~TBackgroundRun()
+{
+    FThread->wait();
+}
