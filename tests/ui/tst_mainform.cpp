@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "../../tools/common/formfile.h"
 #include "controls/tflatprogressbar.h"
 #include "controls/tlabel.h"
 #include "controls/tmouseeffectimage.h"
@@ -123,11 +124,15 @@ void TestMainForm::startState()
     QVERIFY(!Child<TFlatProgressBar>("FlatProgressBar1")->isVisible());
     QVERIFY(!Child<QTimer>("tmrProgress")->isActive());
     QCOMPARE(Status(), u"Add or delete video files. "_s);
-    QCOMPARE(Child<QWidget>("pnl1_btnAdd")->geometry(), QRect(446, 183, 170, 28));
-    QCOMPARE(Child<QWidget>("pnl3_btnGo")->geometry(), QRect(446, 421, 170, 37));
-    QCOMPARE(Child<QWidget>("tabAddPhotos")->geometry(), QRect(58, 31, 112, 50));
-    QCOMPARE(Child<QWidget>("tabOutput")->geometry(), QRect(175, 31, 113, 50));
-    QCOMPARE(Child<QWidget>("pnl1_imgBack")->geometry(), QRect(15, 90, 420, 322));
+    TFormFile form;
+    QString error;
+    QVERIFY2(form.Load(QFINDTESTDATA("../../src/ui/mainunit.ui"), &error), qPrintable(error));
+    for (const char *name : {"pnl1_btnAdd", "pnl3_btnGo", "tabOutput", "pnl1_imgBack"})
+        QCOMPARE(Child<QWidget>(name)->geometry(), form.Rect(QString::fromLatin1(name)));
+    // The active tab takes the size of its down picture at the form's place.
+    auto *activeTab = Child<TTwoStatesPicButton>("tabAddPhotos");
+    QCOMPARE(activeTab->geometry(),
+             QRect(form.Rect(u"tabAddPhotos"_s).topLeft(), activeTab->DownPicture().size()));
     QCOMPARE(Child<QLineEdit>("edtOutputPath")->text(), QDir::homePath() + u"/My_PSP/"_s);
 }
 
