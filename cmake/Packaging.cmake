@@ -12,7 +12,7 @@ if(UNIX AND NOT APPLE)
                 DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps"
                 RENAME quenbry.png)
     endforeach()
-    install(FILES "${PROJECT_SOURCE_DIR}/resources/images/quenbry.svg"
+    install(FILES "${PROJECT_SOURCE_DIR}/resources/quenbry.svg"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 endif()
 

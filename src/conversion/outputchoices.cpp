@@ -7,21 +7,6 @@
 
 using namespace Qt::StringLiterals;
 
-TOutputChoices UntouchedOutputChoices()
-{
-    const TDefaultOutputChoices &defaults = DefaultOutputChoices;
-    TOutputChoices choices;
-    choices.Resolution = defaults.Resolution;
-    choices.Aspect = defaults.AspectText.toString();
-    choices.FrameRate = defaults.FrameRate;
-    choices.VideoQuality = defaults.VideoQuality;
-    choices.AudioQuality = defaults.AudioQuality;
-    choices.SampleRate = defaults.SampleRate;
-    choices.Channels = defaults.Channels;
-    choices.Volume = defaults.Volume;
-    return choices;
-}
-
 void FillWorkThreadInfo(TWorkThreadInfo &info, const TOutputChoices &choices,
                         const QString &outputDir, const QStringList &files)
 {

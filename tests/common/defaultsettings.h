@@ -3,11 +3,10 @@
 #include "conversion/outputchoices.h"
 #include "conversion/tworkthreadinfo.h"
 
-// The encoder values that the output settings give when the user changes nothing, taken from the
-// form's own defaults.
-inline TWorkThreadInfo DefaultSettingsInfo()
-{
-    TWorkThreadInfo info;
-    FillWorkThreadInfo(info, UntouchedOutputChoices(), {}, {});
-    return info;
-}
+// The choices of an output settings view in which the user changed nothing: the item each list of
+// the main window's form selects at start, read from the form itself, and an empty title. A form
+// that cannot be read ends the program, since every later step would only fail less clearly.
+TOutputChoices UntouchedOutputChoices();
+
+// The encoder values that the output settings give when the user changes nothing.
+TWorkThreadInfo DefaultSettingsInfo();

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "common/defaultsettings.h"
 #include "conversion/outputchoices.h"
 #include "conversion/tworkthreadinfo.h"
 

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "common/defaultsettings.h"
 #include "common/dialogs.h"
 #include "common/formdriver.h"
 #include "common/testmain.h"
@@ -23,8 +24,8 @@
 #include "controls/tmouseeffectimage.h"
 #include "controls/tphotothumbpanel.h"
 #include "controls/ttwostatespicbutton.h"
-#include "conversion/outputchoices.h"
 #include "support/processvariables.h"
+#include "tools/common/formfile.h"
 #include "ui/taboutform.h"
 #include "ui/tmainform.h"
 
@@ -94,11 +95,15 @@ void TestMainForm::startState()
     QVERIFY(!FUser->Child<TFlatProgressBar>("FlatProgressBar1")->isVisible());
     QVERIFY(!FUser->Child<QTimer>("tmrProgress")->isActive());
     QCOMPARE(FUser->Status(), u"Add or delete video files. "_s);
-    QCOMPARE(FUser->Child<QWidget>("pnl1_btnAdd")->geometry(), QRect(446, 183, 170, 28));
-    QCOMPARE(FUser->Child<QWidget>("pnl3_btnGo")->geometry(), QRect(446, 421, 170, 37));
-    QCOMPARE(FUser->Child<QWidget>("tabAddPhotos")->geometry(), QRect(58, 31, 112, 50));
-    QCOMPARE(FUser->Child<QWidget>("tabOutput")->geometry(), QRect(175, 31, 113, 50));
-    QCOMPARE(FUser->Child<QWidget>("pnl1_imgBack")->geometry(), QRect(15, 90, 420, 322));
+    TFormFile form;
+    QString error;
+    QVERIFY2(form.Load(QFINDTESTDATA("../../src/ui/mainunit.ui"), &error), qPrintable(error));
+    for (const char *name : {"pnl1_btnAdd", "pnl3_btnGo", "tabOutput", "pnl1_imgBack"})
+        QCOMPARE(FUser->Child<QWidget>(name)->geometry(), form.Rect(QString::fromLatin1(name)));
+    // The active tab takes the size of its down picture at the form's place.
+    auto *activeTab = FUser->Child<TTwoStatesPicButton>("tabAddPhotos");
+    QCOMPARE(activeTab->geometry(),
+             QRect(form.Rect(u"tabAddPhotos"_s).topLeft(), activeTab->DownPicture().size()));
     QCOMPARE(FUser->Child<QLineEdit>("edtOutputPath")->text(), QDir::homePath() + u"/My_PSP/"_s);
 }
 
@@ -106,9 +111,8 @@ void TestMainForm::settingsDefaults_data()
 {
     QTest::addColumn<QString>("list");
     QTest::addColumn<int>("position");
-    const TDefaultOutputChoices &defaults = DefaultOutputChoices;
+    const TOutputChoices defaults = UntouchedOutputChoices();
     QTest::newRow("resolution") << u"cmbOutputResolution"_s << defaults.Resolution;
-    QTest::newRow("aspect") << u"cmbAspect"_s << defaults.Aspect;
     QTest::newRow("frame rate") << u"cmbFrameRate"_s << defaults.FrameRate;
     QTest::newRow("video quality") << u"cmbVideoQuality"_s << defaults.VideoQuality;
     QTest::newRow("audio quality") << u"cmbAudioQuality"_s << defaults.AudioQuality;
@@ -117,16 +121,14 @@ void TestMainForm::settingsDefaults_data()
     QTest::newRow("volume") << u"cmbOutputVolume"_s << defaults.Volume;
 }
 
-// Guards against the defaults the tests and tools convert with drifting from the items the form
-// selects at start.
+// Guards against the defaults the tests and tools convert with being read from the form otherwise
+// than the window shows them at start.
 void TestMainForm::settingsDefaults()
 {
     QFETCH(QString, list);
     QFETCH(int, position);
-    auto *combo = FUser->Child<QComboBox>(qPrintable(list));
-    QCOMPARE(combo->currentIndex(), position);
-    if (list == u"cmbAspect")
-        QCOMPARE(combo->currentText(), DefaultOutputChoices.AspectText.toString());
+    QCOMPARE(FUser->Child<QComboBox>(qPrintable(list))->currentIndex(), position);
+    QCOMPARE(FUser->Child<QComboBox>("cmbAspect")->currentText(), UntouchedOutputChoices().Aspect);
 }
 
 void TestMainForm::viewSwitch_data()

@@ -3,8 +3,9 @@
 //
 //   drawpictures OUTPUT_FOLDER [--preview PREVIEW_FOLDER]
 //
-// Run it with QT_QPA_PLATFORM=offscreen. Fonts: DejaVu Sans and DejaVu Sans Bold from Debian's
-// fonts-dejavu-core.
+// The controls' places come from the forms in src/ui, the icon from resources/quenbry.svg, both
+// of the checkout the tool was built from. Run it with QT_QPA_PLATFORM=offscreen. Fonts: DejaVu
+// Sans and DejaVu Sans Bold from Debian's fonts-dejavu-core.
 
 #include <cstdio>
 
@@ -13,6 +14,8 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 
+#include "appicon.h"
+#include "forms.h"
 #include "painthelpers.h"
 #include "pictures.h"
 #include "preview.h"
@@ -63,13 +66,23 @@ int main(int argc, char *argv[])
     if (!LoadFonts())
         return 1;
 
-    const TPictureSet set = DrawAllPictures();
+    const QString checkout = QStringLiteral(QUENBRY_SOURCE_DIR);
     QString error;
+    TForms forms;
+    TAppIcon icon;
+    if (!LoadForms(checkout + u"/src/ui"_s, &forms, &error)
+        || !icon.Load(checkout + u"/resources/quenbry.svg"_s, &error)) {
+        std::fprintf(stderr, "drawpictures: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    const TPictureSet set = DrawAllPictures(forms, icon);
     if (!SavePictures(set, parser.positionalArguments().constFirst(), &error)) {
         std::fprintf(stderr, "drawpictures: %s\n", qPrintable(error));
         return 1;
     }
-    if (parser.isSet(previewOption) && !WritePreviews(set, parser.value(previewOption), &error)) {
+    if (parser.isSet(previewOption)
+        && !WritePreviews(set, forms, parser.value(previewOption), &error)) {
         std::fprintf(stderr, "drawpictures: %s\n", qPrintable(error));
         return 1;
     }

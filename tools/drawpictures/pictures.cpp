@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "appicon.h"
+#include "forms.h"
 #include "handheld.h"
 #include "painthelpers.h"
 #include "palette.h"
@@ -25,17 +27,24 @@ QPainterPath RoundedPath(const QRectF &rect, qreal radius)
     return path;
 }
 
+// The background's own shapes around the controls, in window pixels: the dark panel the tabs
+// stand on, the white work area under the list and the settings, the grey status strip at the
+// foot of the white area. The controls' places come from the form.
+constexpr QRect Panel {7, 81, 616, 424};
+constexpr QRect WhiteArea {17, 91, 416, 365};
+constexpr int StripTop = 412;
 constexpr qreal PanelRadius = 12;
 constexpr qreal WhiteRadius = 10;
 
 // ---------------------------------------------------------------------------------------------
 // Window background
 
-QImage DrawBackground()
+QImage DrawBackground(const TWindowPlaces &places, const TAppIcon &icon)
 {
-    QImage image = NewCanvas(Place::Window);
+    const QSize size = places.Background.size();
+    QImage image = NewCanvas(size);
     QPainter p(&image);
-    const QRectF all(QPointF(0, 0), QSizeF(Place::Window));
+    const QRectF all(QPointF(0, 0), QSizeF(size));
 
     // The casing: pink, finely striped, brightest at the top where the caption sits.
     FillStripedPink(p, all, QColor(0xFA, 0x9C, 0xCA), QColor(0xE2, 0x5E, 0x9E));
@@ -59,9 +68,9 @@ QImage DrawBackground()
     DrawTextAt(p, QPointF(31, 19), u"Ostrel Quenbry"_s, SansFont(12, true), Qt::black);
 
     // The dark panel, with a soft shadow on the casing below it.
-    const QRectF panel(Place::Panel);
+    const QRectF panel(Panel);
     {
-        QImage shadow = NewCanvas(Place::Window);
+        QImage shadow = NewCanvas(size);
         QPainter sp(&shadow);
         sp.setRenderHint(QPainter::Antialiasing);
         sp.setPen(Qt::NoPen);
@@ -78,29 +87,27 @@ QImage DrawBackground()
     p.drawPath(RoundedPath(panel, PanelRadius));
 
     // The white work area with its grey status strip.
-    const QRectF white(Place::WhiteArea);
+    const QRectF white(WhiteArea);
     const QPainterPath whitePath = RoundedPath(white, WhiteRadius);
     p.setPen(QPen(QColor(0x0E, 0x0E, 0x11), 1.2));
     p.setBrush(Qt::white);
     p.drawPath(whitePath);
     p.save();
     p.setClipPath(whitePath);
-    const QRectF strip(white.left(), Place::StripTop, white.width(),
-                       white.bottom() - Place::StripTop + 1);
+    const QRectF strip(white.left(), StripTop, white.width(), white.bottom() - StripTop + 1);
     QLinearGradient stripFill(strip.topLeft(), strip.bottomLeft());
     stripFill.setColorAt(0, Palette::StripTop);
     stripFill.setColorAt(1, Palette::StripBottom);
     p.fillRect(strip, stripFill);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(QRect(Place::WhiteArea.left(), Place::StripTop, Place::WhiteArea.width(), 1),
-               Palette::StripLine);
-    p.fillRect(QRect(Place::WhiteArea.left(), Place::StripTop + 1, Place::WhiteArea.width(), 1),
+    p.fillRect(QRect(WhiteArea.left(), StripTop, WhiteArea.width(), 1), Palette::StripLine);
+    p.fillRect(QRect(WhiteArea.left(), StripTop + 1, WhiteArea.width(), 1),
                QColor(255, 255, 255, 200));
     p.restore();
     DrawPersonBubbleIcon(p, QRectF(24, 417, 48, 35));
 
     // The product's mark in the free corner of the right column, above the buttons.
-    p.drawImage(QPointF(454, 101), AppIcon(44));
+    p.drawImage(QPointF(454, 101), icon.Render(44));
     DrawTextAt(p, QPointF(507, 124), u"Quenbry"_s, SansFont(20, true), Qt::white);
     DrawTextAt(p, QPointF(508, 141), u"video for your PSP"_s, SansFont(10, false), Palette::Pink);
     p.end();
@@ -115,7 +122,9 @@ enum class TTabIcon { Plus, Pen };
 QImage DrawTab(const QImage &shownBackground, const QRect &place, bool down, int figure,
                TTabIcon icon, const QString &label)
 {
-    const int width = down ? Place::TabDownWidth : place.width();
+    // The down picture is a pixel narrower than the up one, as the tabs have always been drawn;
+    // the control keeps its left and top edges when it changes pictures.
+    const int width = down ? place.width() - 1 : place.width();
     // Start from the background under the tab, so its rounded corners blend into the band.
     QImage image = shownBackground.copy(QRect(place.topLeft(), QSize(width, place.height())));
     QPainter p(&image);
@@ -294,18 +303,17 @@ struct TSpan
     bool Bold = false;
 };
 
-QImage DrawPlaceholder(const QImage &shownBackground)
+QImage DrawPlaceholder(const QImage &shownBackground, const QRect &place)
 {
-    const QRect place = Place::Placeholder;
     // Cut from the background, so the white area's corners and edges line up exactly.
     QImage image = shownBackground.copy(place);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(-place.topLeft());
-    p.setClipPath(RoundedPath(QRectF(Place::WhiteArea).adjusted(1, 1, -1, -1), WhiteRadius - 1));
-    p.setClipRect(QRect(Place::WhiteArea.left(), Place::WhiteArea.top(), Place::WhiteArea.width(),
-                        Place::StripTop - Place::WhiteArea.top()),
-                  Qt::IntersectClip);
+    p.setClipPath(RoundedPath(QRectF(WhiteArea).adjusted(1, 1, -1, -1), WhiteRadius - 1));
+    p.setClipRect(
+        QRect(WhiteArea.left(), WhiteArea.top(), WhiteArea.width(), StripTop - WhiteArea.top()),
+        Qt::IntersectClip);
     const qreal cx = place.left() + place.width() / 2.0;
 
     DrawHandheld(p, QRectF(cx - 105, place.top() + 28, 210, 90), DarkHandheld());
@@ -356,12 +364,12 @@ QImage DrawPlaceholder(const QImage &shownBackground)
 // ---------------------------------------------------------------------------------------------
 // About picture
 
-QImage DrawAboutPicture()
+QImage DrawAboutPicture(const TAboutPlaces &places, const TAppIcon &icon)
 {
-    QImage image = NewCanvas(AboutPlace::Picture);
+    QImage image = NewCanvas(places.Picture.size());
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF all(QPointF(0, 0), QSizeF(AboutPlace::Picture));
+    const QRectF all(QPointF(0, 0), QSizeF(places.Picture.size()));
     QLinearGradient fill(all.topLeft(), all.bottomLeft());
     fill.setColorAt(0, Palette::PanelTop);
     fill.setColorAt(1, QColor(0x10, 0x10, 0x13));
@@ -375,7 +383,7 @@ QImage DrawAboutPicture()
     const int iconSize = 36;
     const qreal groupWidth = iconSize + 10 + TextWidth(title, titleFont);
     const qreal groupLeft = (all.width() - groupWidth) / 2.0;
-    p.drawImage(QPointF(groupLeft, 15), AppIcon(iconSize));
+    p.drawImage(QPointF(groupLeft, 15), icon.Render(iconSize));
     DrawTextAt(p, QPointF(groupLeft + iconSize + 10, 44), title, titleFont, Qt::white);
     DrawTextCentred(p, all.width() / 2.0, 60, u"PSP VIDEO CONVERTER"_s, SansFont(9, true),
                     Palette::Pink);
@@ -383,13 +391,13 @@ QImage DrawAboutPicture()
     DrawHandheld(p, QRectF(95, 96, 110, 47), PinkHandheld());
 
     // Little marks before the e-mail and home-page lines.
-    DrawEnvelopeIcon(p, QRectF(12, AboutPlace::Mail.top() + 0.5, 14, 12), Palette::Pink);
-    DrawGlobeIcon(p, QRectF(12.5, AboutPlace::Url.top() + 0.5, 13, 13), Palette::Pink);
+    DrawEnvelopeIcon(p, QRectF(12, places.Mail.top() + 0.5, 14, 12), Palette::Pink);
+    DrawGlobeIcon(p, QRectF(12.5, places.Url.top() + 0.5, 13, 13), Palette::Pink);
 
     // Below the dialog's rule, a light footer for the Continue button, where its green
     // caption reads well.
-    const QRectF footer(0, AboutPlace::Bevel.bottom() + 1, all.width(),
-                        all.height() - AboutPlace::Bevel.bottom() - 1);
+    const QRectF footer(0, places.Bevel.bottom() + 1, all.width(),
+                        all.height() - places.Bevel.bottom() - 1);
     QLinearGradient footerFill(footer.topLeft(), footer.bottomLeft());
     footerFill.setColorAt(0, QColor(0xF2, 0xF2, 0xF5));
     footerFill.setColorAt(1, QColor(0xDE, 0xDE, 0xE4));
@@ -432,22 +440,23 @@ void AddBmp(TPictureSet &set, const QString &name, const QImage &image)
 
 } // namespace
 
-TPictureSet DrawAllPictures()
+TPictureSet DrawAllPictures(const TForms &forms, const TAppIcon &icon)
 {
+    const TWindowPlaces &window = forms.Window;
     TPictureSet set;
-    AddJpeg(set, u"background.jpg"_s, DrawBackground());
+    AddJpeg(set, u"background.jpg"_s, DrawBackground(window, icon));
     const QImage back = set.Shown.value(u"background.jpg"_s);
 
-    AddJpeg(set, u"placeholder.jpg"_s, DrawPlaceholder(back));
+    AddJpeg(set, u"placeholder.jpg"_s, DrawPlaceholder(back, window.Placeholder));
 
     AddBmp(set, u"tab_add_up.bmp"_s,
-           DrawTab(back, Place::TabAdd, false, 1, TTabIcon::Plus, u"Add Video"_s));
+           DrawTab(back, window.TabAdd, false, 1, TTabIcon::Plus, u"Add Video"_s));
     AddBmp(set, u"tab_add_down.bmp"_s,
-           DrawTab(back, Place::TabAdd, true, 1, TTabIcon::Plus, u"Add Video"_s));
+           DrawTab(back, window.TabAdd, true, 1, TTabIcon::Plus, u"Add Video"_s));
     AddBmp(set, u"tab_output_up.bmp"_s,
-           DrawTab(back, Place::TabOutput, false, 2, TTabIcon::Pen, u"Output"_s));
+           DrawTab(back, window.TabOutput, false, 2, TTabIcon::Pen, u"Output"_s));
     AddBmp(set, u"tab_output_down.bmp"_s,
-           DrawTab(back, Place::TabOutput, true, 2, TTabIcon::Pen, u"Output"_s));
+           DrawTab(back, window.TabOutput, true, 2, TTabIcon::Pen, u"Output"_s));
 
     const struct
     {
@@ -456,9 +465,9 @@ TPictureSet DrawAllPictures()
         TIconPainter Icon;
         QString Label;
     } buttons[] = {
-        {u"btn_add"_s, Place::BtnAdd, DrawPlusPageIcon, u"Add file"_s},
-        {u"btn_delete"_s, Place::BtnDelete, DrawMinusIcon, u"Delete"_s},
-        {u"btn_delall"_s, Place::BtnDelAll, DrawCircleArrowIcon, u"Delete all"_s},
+        {u"btn_add"_s, window.BtnAdd, DrawPlusPageIcon, u"Add file"_s},
+        {u"btn_delete"_s, window.BtnDelete, DrawMinusIcon, u"Delete"_s},
+        {u"btn_delall"_s, window.BtnDelAll, DrawCircleArrowIcon, u"Delete all"_s},
     };
     for (const auto &button : buttons) {
         AddBmp(set, button.Name + u".bmp"_s,
@@ -466,21 +475,20 @@ TPictureSet DrawAllPictures()
         AddBmp(set, button.Name + u"_over.bmp"_s,
                DrawCommandButton(back, button.Place, button.Icon, button.Label, true));
     }
-    AddBmp(set, u"btn_go.bmp"_s, DrawGoButton(back, Place::BtnGo, false));
-    AddBmp(set, u"btn_go_over.bmp"_s, DrawGoButton(back, Place::BtnGo, true));
+    AddBmp(set, u"btn_go.bmp"_s, DrawGoButton(back, window.BtnGo, false));
+    AddBmp(set, u"btn_go_over.bmp"_s, DrawGoButton(back, window.BtnGo, true));
 
-    AddBmp(set, u"minimize.bmp"_s, DrawMark(back, Place::Minimise, false));
-    AddBmp(set, u"close.bmp"_s, DrawMark(back, Place::Close, true));
+    AddBmp(set, u"minimize.bmp"_s, DrawMark(back, window.Minimise, false));
+    AddBmp(set, u"close.bmp"_s, DrawMark(back, window.Close, true));
 
-    AddJpeg(set, u"about.jpg"_s, DrawAboutPicture());
+    AddJpeg(set, u"about.jpg"_s, DrawAboutPicture(forms.Dialog, icon));
 
     for (const int size : {256, 128, 64, 48}) {
         const QString name = u"quenbry-%1.png"_s.arg(size);
-        const QImage icon = AppIcon(size);
-        set.Shown.insert(name, icon);
-        set.Files.insert(name, Encoded(icon, "png"));
+        const QImage rendered = icon.Render(size);
+        set.Shown.insert(name, rendered);
+        set.Files.insert(name, Encoded(rendered, "png"));
     }
-    set.Files.insert(u"quenbry.svg"_s, AppIconSvg().toUtf8());
     return set;
 }
 

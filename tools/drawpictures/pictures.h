@@ -13,7 +13,11 @@ struct TPictureSet
     QMap<QString, QByteArray> Files;
 };
 
-TPictureSet DrawAllPictures();
+class TAppIcon;
+struct TForms;
+
+// Draws every picture for the controls of `forms`; the icon's sizes are rendered from `icon`.
+TPictureSet DrawAllPictures(const TForms &forms, const TAppIcon &icon);
 
 // Writes every file of the set into `folder`; on failure returns false and says why.
 bool SavePictures(const TPictureSet &set, const QString &folder, QString *error);

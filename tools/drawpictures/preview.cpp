@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "forms.h"
 #include "painthelpers.h"
-#include "palette.h"
 #include "pictures.h"
 
 using namespace Qt::StringLiterals;
@@ -17,6 +17,23 @@ QFont WindowFont()
 {
     return SansFont(11, false);
 }
+
+// The forms' places and captions for the mock-ups; notes the names a form lacks, so that a
+// renamed control fails the run instead of drawing at the corner.
+struct TFormLookup
+{
+    const TFormFile &Form;
+    QStringList Missing;
+
+    QRect At(const char *name)
+    {
+        const QString key = QString::fromLatin1(name);
+        if (!Form.Missing({key}).isEmpty())
+            Missing << Form.Path() + u": "_s + key;
+        return Form.Rect(key);
+    }
+    QString Text(const char *name) { return Form.Text(QString::fromLatin1(name)); }
+};
 
 void Put(QPainter &p, const TPictureSet &set, const QString &name, QPoint at)
 {
@@ -69,23 +86,26 @@ void DrawPushButton(QPainter &p, const QRect &r, const QString &text)
                     WindowFont(), Qt::black);
 }
 
-QImage ComposeWindow(const TPictureSet &set, int view, bool withList, const QString &hover,
-                     const QString &status, bool converting)
+QImage ComposeWindow(const TPictureSet &set, TFormLookup &form, int view, bool withList,
+                     const QString &hover, const QString &status, bool converting)
 {
+    auto at = [&form](const char *name) { return form.At(name); };
+    auto text = [&form](const char *name) { return form.Text(name); };
     QImage image = set.Shown.value(u"background.jpg"_s).convertToFormat(QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    Put(p, set, u"minimize.bmp"_s, Place::Minimise.topLeft());
-    Put(p, set, u"close.bmp"_s, Place::Close.topLeft());
+    Put(p, set, u"minimize.bmp"_s, at("Image1").topLeft());
+    Put(p, set, u"close.bmp"_s, at("Image2").topLeft());
     Put(p, set, view == 1 ? u"tab_output_down.bmp"_s : u"tab_output_up.bmp"_s,
-        Place::TabOutput.topLeft());
-    Put(p, set, view == 0 ? u"tab_add_down.bmp"_s : u"tab_add_up.bmp"_s, Place::TabAdd.topLeft());
-    DrawTextAt(p, QPointF(Place::About.x(), Place::About.y() + 11), u"About "_s, WindowFont(),
+        at("tabOutput").topLeft());
+    Put(p, set, view == 0 ? u"tab_add_down.bmp"_s : u"tab_add_up.bmp"_s,
+        at("tabAddPhotos").topLeft());
+    DrawTextAt(p, QPointF(at("lblAbout").topLeft() + QPoint(0, 11)), text("lblAbout"), WindowFont(),
                Qt::white);
-    DrawTextAt(p, QPointF(Place::Status.x(), Place::Status.y() + 11), status, WindowFont(),
+    DrawTextAt(p, QPointF(at("sb_status").topLeft() + QPoint(0, 11)), status, WindowFont(),
                Qt::black);
     if (converting) {
-        const QRect bar = Place::Progress;
+        const QRect bar = at("FlatProgressBar1");
         p.save();
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QColor(0x80, 0, 0));
@@ -96,22 +116,22 @@ QImage ComposeWindow(const TPictureSet &set, int view, bool withList, const QStr
         p.restore();
     }
     if (view == 0) {
-        auto button = [&](const QString &name, const QRect &place) {
-            Put(p, set, name + (hover == name ? u"_over.bmp"_s : u".bmp"_s), place.topLeft());
+        auto button = [&](const QString &name, const char *control) {
+            Put(p, set, name + (hover == name ? u"_over.bmp"_s : u".bmp"_s), at(control).topLeft());
         };
-        button(u"btn_add"_s, Place::BtnAdd);
-        button(u"btn_delete"_s, Place::BtnDelete);
-        button(u"btn_delall"_s, Place::BtnDelAll);
+        button(u"btn_add"_s, "pnl1_btnAdd");
+        button(u"btn_delete"_s, "pnl1_btnDelete");
+        button(u"btn_delall"_s, "pnl1_btnDelAll");
         if (!withList) {
-            Put(p, set, u"placeholder.jpg"_s, Place::Placeholder.topLeft());
+            Put(p, set, u"placeholder.jpg"_s, at("pnl1_imgBack").topLeft());
         } else {
-            const QRect box = Place::ScrollBox;
+            const QRect box = at("pnl1_ScrollBox");
             p.save();
             p.setRenderHint(QPainter::Antialiasing, false);
             p.setPen(QColor(0x80, 0x80, 0x86));
             p.setBrush(Qt::white);
             p.drawRect(box.adjusted(0, 0, -1, -1));
-            const QRect grid(box.left() + 7, box.top() + 8, 384, 260);
+            const QRect grid = at("PhotoThumbPanel1");
             for (int i = 0; i < 7; ++i) {
                 const QRect cell(grid.left() + 4 + (i % 4) * 95, grid.top() + 4 + (i / 4) * 92, 88,
                                  84);
@@ -129,69 +149,67 @@ QImage ComposeWindow(const TPictureSet &set, int view, bool withList, const QStr
             p.restore();
         }
     } else {
-        DrawGroupBox(p, Place::GroupOptions, u" Output Settings "_s);
-        const QPoint o = Place::GroupOptions.topLeft();
+        DrawGroupBox(p, at("pnl3_grpOutputOptions"), text("pnl3_grpOutputOptions"));
+        // The values the settings show on a first start.
         const struct
         {
-            QPoint Label;
-            QString Caption;
-            QRect Box;
+            const char *Label;
+            const char *Box;
             QString Value;
         } rows[] = {
-            {{14, 35}, u"Displaying Title:"_s, {101, 25, 293, 21}, QString()},
-            {{14, 61}, u"Video Resolution:"_s, {101, 53, 97, 21}, u"320 x 240"_s},
-            {{224, 57}, u"Video Aspect:"_s, {296, 51, 97, 21}, u"4:3"_s},
-            {{14, 90}, u"Frame Rate::"_s, {101, 82, 97, 21}, u"15 fps"_s},
-            {{224, 85}, u"Video Quality:"_s, {296, 79, 97, 21}, u"576 kbps"_s},
-            {{14, 125}, u"Audio Quality:"_s, {101, 117, 97, 21}, u"128 kbps"_s},
-            {{14, 153}, u"Sample Rate:"_s, {101, 145, 97, 21}, u"44100 HZ"_s},
-            {{224, 123}, u"Channels:"_s, {296, 117, 97, 21}, u"Stereo"_s},
-            {{224, 151}, u"Volume:"_s, {296, 145, 97, 21}, u"100%"_s},
+            {"Label4", "Edit1", QString()},
+            {"Label5", "cmbOutputResolution", u"320 x 240"_s},
+            {"Label6", "cmbAspect", u"4:3"_s},
+            {"Label7", "cmbFrameRate", u"15 fps"_s},
+            {"Label8", "cmbVideoQuality", u"576 kbps"_s},
+            {"Label9", "cmbAudioQuality", u"128 kbps"_s},
+            {"Label11", "cmbSampleRate", u"44100 HZ"_s},
+            {"Label10", "cmbChannels", u"Stereo"_s},
+            {"Label12", "cmbOutputVolume", u"100%"_s},
         };
         for (const auto &row : rows) {
-            DrawTextAt(p, QPointF(o + row.Label + QPoint(0, 11)), row.Caption, WindowFont(),
-                       Qt::black);
+            DrawTextAt(p, QPointF(at(row.Label).topLeft() + QPoint(0, 11)), text(row.Label),
+                       WindowFont(), Qt::black);
             if (row.Value.isNull()) {
                 p.setPen(QColor(0x7A, 0x7A, 0x80));
                 p.setBrush(Qt::white);
-                p.drawRect(row.Box.translated(o).adjusted(0, 0, -1, -1));
+                p.drawRect(at(row.Box).adjusted(0, 0, -1, -1));
             } else {
-                DrawCombo(p, row.Box.translated(o), row.Value);
+                DrawCombo(p, at(row.Box), row.Value);
             }
         }
-        DrawGroupBox(p, Place::GroupPath, u" Output Folder :  "_s);
-        const QPoint q = Place::GroupPath.topLeft();
+        DrawGroupBox(p, at("pnl3_grpOutputPath"), text("pnl3_grpOutputPath"));
+        const QRect path = at("edtOutputPath");
         p.setPen(QColor(0x7A, 0x7A, 0x80));
         p.setBrush(Qt::white);
-        p.drawRect(QRect(q + QPoint(11, 28), QSize(271, 21)).adjusted(0, 0, -1, -1));
-        DrawTextAt(p, QPointF(q + QPoint(15, 43)), u"c:\\My_PSP\\"_s, WindowFont(), Qt::black);
-        DrawPushButton(p, QRect(q + QPoint(287, 25), QSize(23, 23)), u"..."_s);
-        DrawPushButton(p, QRect(q + QPoint(313, 25), QSize(75, 23)), u"Open"_s);
+        p.drawRect(path.adjusted(0, 0, -1, -1));
+        DrawTextAt(p, QPointF(path.topLeft() + QPoint(4, 15)), u"c:\\My_PSP\\"_s, WindowFont(),
+                   Qt::black);
+        DrawPushButton(p, at("SpeedButton3"), text("SpeedButton3"));
+        DrawPushButton(p, at("butBrowse"), text("butBrowse"));
         Put(p, set, hover == u"btn_go"_s ? u"btn_go_over.bmp"_s : u"btn_go.bmp"_s,
-            Place::BtnGo.topLeft());
+            at("pnl3_btnGo").topLeft());
     }
     p.end();
     return image;
 }
 
-QImage ComposeAbout(const TPictureSet &set)
+QImage ComposeAbout(const TPictureSet &set, TFormLookup &form)
 {
+    auto at = [&form](const char *name) { return form.At(name); };
+    auto text = [&form](const char *name) { return form.Text(name); };
     QImage image = set.Shown.value(u"about.jpg"_s).convertToFormat(QImage::Format_RGB32);
     QPainter p(&image);
     const QFont font = WindowFont();
-    DrawTextAt(p, QPointF(AboutPlace::Version.left(), AboutPlace::Version.top() + 11),
-               u"Version 2.00"_s, font, Qt::white);
-    DrawTextAt(p, QPointF(AboutPlace::Mail.left(), AboutPlace::Mail.top() + 11),
-               u"support@quenbry.example"_s, font, Qt::white);
-    DrawTextAt(p, QPointF(AboutPlace::Url.left(), AboutPlace::Url.top() + 11),
-               u"https://quenbry.example/"_s, font, Qt::white);
+    for (const char *label : {"lbl1", "lbl2", "lblUrl"})
+        DrawTextAt(p, QPointF(at(label).topLeft() + QPoint(0, 11)), text(label), font, Qt::white);
     // The bevel's lower edge: a dark line over a light one.
-    const QRect bevel = AboutPlace::Bevel;
+    const QRect bevel = at("Bevel1");
     p.fillRect(QRect(bevel.left(), bevel.bottom() - 1, bevel.width(), 1), QColor(0x80, 0x80, 0x80));
     p.fillRect(QRect(bevel.left(), bevel.bottom(), bevel.width(), 1), Qt::white);
-    const QRect button = AboutPlace::Continue;
-    DrawTextCentred(p, button.left() + button.width() / 2.0, button.top() + 17, u"Continue"_s, font,
-                    QColor(0, 0x80, 0));
+    const QRect button = at("btnreg");
+    DrawTextCentred(p, button.left() + button.width() / 2.0, button.top() + 17, text("btnreg"),
+                    font, QColor(0, 0x80, 0));
     p.end();
     return image;
 }
@@ -250,8 +268,11 @@ QImage ComposeIcons(const TPictureSet &set)
 
 } // namespace
 
-bool WritePreviews(const TPictureSet &set, const QString &folder, QString *error)
+bool WritePreviews(const TPictureSet &set, const TForms &forms, const QString &folder,
+                   QString *error)
 {
+    TFormLookup window {forms.Main, {}};
+    TFormLookup about {forms.About, {}};
     if (!QDir().mkpath(folder)) {
         *error = u"cannot create %1"_s.arg(folder);
         return false;
@@ -262,18 +283,23 @@ bool WritePreviews(const TPictureSet &set, const QString &folder, QString *error
         QImage Image;
     } previews[] = {
         {u"view0-empty.png"_s,
-         ComposeWindow(set, 0, false, QString(), u"Add or delete video files. "_s, false)},
+         ComposeWindow(set, window, 0, false, QString(), u"Add or delete video files. "_s, false)},
         {u"view0-list-hover.png"_s,
-         ComposeWindow(set, 0, true, u"btn_add"_s, u"Add video(s)"_s, false)},
+         ComposeWindow(set, window, 0, true, u"btn_add"_s, u"Add video(s)"_s, false)},
         {u"view1.png"_s,
-         ComposeWindow(set, 1, false, QString(), u"Output settings view. "_s, false)},
+         ComposeWindow(set, window, 1, false, QString(), u"Output settings view. "_s, false)},
         {u"view1-converting-hover.png"_s,
-         ComposeWindow(set, 1, false, u"btn_go"_s, u"Generating c:\\My_PSP\\holiday.mp4 ..."_s,
-                       true)},
-        {u"about.png"_s, ComposeAbout(set)},
+         ComposeWindow(set, window, 1, false, u"btn_go"_s,
+                       u"Generating c:\\My_PSP\\holiday.mp4 ..."_s, true)},
+        {u"about.png"_s, ComposeAbout(set, about)},
         {u"sheet-x4.png"_s, ComposeSheet(set, 4)},
         {u"icons.png"_s, ComposeIcons(set)},
     };
+    const QStringList missing = window.Missing + about.Missing;
+    if (!missing.isEmpty()) {
+        *error = u"no geometry for %1"_s.arg(missing.join(u", "_s));
+        return false;
+    }
     for (const auto &preview : previews) {
         const QString path = QDir(folder).filePath(preview.Name);
         if (!preview.Image.save(path, "PNG")) {
