@@ -84,7 +84,8 @@ QString StderrTailText(const QByteArray &tail, bool cut)
 }
 
 TEncoderResult RunAndWait(const QString &program, const QStringList &arguments,
-                          const QString &workingFolder, TEncoderStop *stop)
+                          const QString &workingFolder, TEncoderStop *stop,
+                          qsizetype stderrLimit)
 {
     TEncoderResult result;
     if (stop && stop->StopRequested()) {
@@ -130,7 +131,7 @@ TEncoderResult RunAndWait(const QString &program, const QStringList &arguments,
     while (process.state() != QProcess::NotRunning) {
         if (process.waitForFinished(StopPollMs))
             break;
-        AppendStderrTail(tail, cut, process.readAllStandardError());
+        AppendStderrTail(tail, cut, process.readAllStandardError(), stderrLimit);
         if (!stop || !stop->StopRequested())
             continue;
         if (step == TStopStep::None || (step != TStopStep::Killed && nextStep.hasExpired())) {
@@ -138,7 +139,7 @@ TEncoderResult RunAndWait(const QString &program, const QStringList &arguments,
             nextStep.setRemainingTime(stop->GracePeriod());
         }
     }
-    AppendStderrTail(tail, cut, process.readAllStandardError());
+    AppendStderrTail(tail, cut, process.readAllStandardError(), stderrLimit);
 
     result.ExitCode = process.exitCode();
     result.ErrorTail = StderrTailText(tail, cut);

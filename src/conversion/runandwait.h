@@ -20,8 +20,10 @@ inline constexpr qsizetype StderrTailLimit = 4096;
 // When stop is given and a stop is requested (from any thread), the encoder is asked to finish
 // (SIGINT: ffmpeg then closes its output cleanly), after the grace period terminated, after
 // another killed; the result is then Stopped, even if the encoder exited with 0.
+// stderrLimit: how much of stderr the result keeps, from the end.
 TEncoderResult RunAndWait(const QString &program, const QStringList &arguments,
-                          const QString &workingFolder, TEncoderStop *stop = nullptr);
+                          const QString &workingFolder, TEncoderStop *stop = nullptr,
+                          qsizetype stderrLimit = StderrTailLimit);
 
 // Appends chunk to tail and keeps only its last limit bytes; cut becomes true once any byte has
 // been dropped.

@@ -1,0 +1,77 @@
+#include "conversion/sourceprobe.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "conversion/conversionjudge.h"
+#include "conversion/encodercommand.h"
+#include "conversion/runandwait.h"
+#include "support/encoderfile.h"
+#include "support/processvariables.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The description of a file with much metadata runs long; the stream lines come last, but the
+// duration line sits above the streams' own metadata.
+constexpr qsizetype ProbeReportLimit = 256 * 1024;
+
+} // namespace
+
+TSourceInfo ParseSourceInfo(const QString &report)
+{
+    static const QRegularExpression duration(
+        u"^\\s*Duration:\\s*(\\d+):(\\d{2}):(\\d{2})(?:\\.(\\d+))?"_s);
+    static const QRegularExpression stream(u"^\\s*Stream #0:\\d+\\S*: (Video|Audio): (.*)$"_s);
+
+    TSourceInfo info;
+    bool inFirstInput = false;
+    const QStringList lines = report.split(u'\n');
+    for (const QString &line : lines) {
+        if (line.startsWith(u"Input #"_s)) {
+            inFirstInput = line.startsWith(u"Input #0,"_s);
+            continue;
+        }
+        if (!inFirstInput)
+            continue;
+        if (line.startsWith(u"Output #"_s))
+            break;
+        if (const QRegularExpressionMatch m = duration.match(line); m.hasMatch()) {
+            QString fraction = m.captured(4).left(3);
+            fraction = fraction.leftJustified(3, u'0');
+            info.DurationMs = ((m.captured(1).toLongLong() * 60 + m.captured(2).toLongLong()) * 60
+                               + m.captured(3).toLongLong())
+                                  * 1000
+                              + fraction.toLongLong();
+            continue;
+        }
+        if (const QRegularExpressionMatch m = stream.match(line); m.hasMatch()) {
+            if (m.captured(1) == u"Audio")
+                info.HasAudio = true;
+            else if (!m.captured(2).contains(u"(attached pic)"_s))
+                info.HasVideo = true;
+        }
+    }
+    return info;
+}
+
+TResult<TSourceInfo> ProbeSource(const QString &source, TEncoderStop *stop)
+{
+    // Without an output the encoder describes its input and ends with exit code 1; only a
+    // description that names the input counts as an answer.
+    const QStringList arguments = {u"-nostdin"_s, u"-hide_banner"_s, u"-i"_s,
+                                   EncoderPathArgument(source)};
+    const TEncoderResult run = RunAndWait(EncoderPath(), arguments, WorkDir, stop,
+                                          ProbeReportLimit);
+    if (run.Status != TEncoderStatus::Finished)
+        return Failure(JudgeRun(run).Error());
+    const QString report = run.ErrorTail;
+    if (!report.contains(u"Input #0"_s)) {
+        TEncoderResult failed = run;
+        if (failed.ExitCode == 0)
+            failed.ExitCode = 1;
+        return Failure(JudgeRun(failed).Error());
+    }
+    return ParseSourceInfo(report);
+}

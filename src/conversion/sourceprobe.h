@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include "support/tresult.h"
+
+class TEncoderStop;
+
+// What the encoder reports about a source before converting it: which streams it has and how long
+// it lasts. The conversion needs it to give a video without sound a silent track, and the
+// progress display to measure how far an encode has come.
+struct TSourceInfo
+{
+    qint64 DurationMs = -1; // -1 when the encoder reports no duration ("N/A", a live stream)
+    bool HasVideo = false;  // a real video stream; a cover picture of a sound file is none
+    bool HasAudio = false;
+};
+
+// Reads the encoder's description of its first input (the "Input #0" block it writes to stderr).
+// Text without such a block gives an empty TSourceInfo.
+TSourceInfo ParseSourceInfo(const QString &report);
+
+// Asks the encoder at EncoderPath() to describe source (run in WorkDir), and reads its answer.
+// Fails with the encoder's reason when it cannot open the source.
+TResult<TSourceInfo> ProbeSource(const QString &source, TEncoderStop *stop = nullptr);

@@ -1,0 +1,140 @@
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "common/mediatools.h"
+#include "common/testsupport.h"
+#include "conversion/sourceprobe.h"
+#include "support/encoderfile.h"
+#include "support/filehelpers.h"
+#include "support/processvariables.h"
+
+using namespace Qt::StringLiterals;
+
+// What the encoder says about a source: its streams and its length.
+class TestSourceProbe : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void parse_data();
+    void parse();
+    void probe_data();
+    void probe();
+    void unreadableSource();
+
+private:
+    QTemporaryDir FDir;
+};
+
+void TestSourceProbe::initTestCase()
+{
+    QVERIFY(FDir.isValid());
+    QVERIFY(QDir().mkpath(FDir.filePath(u"work"_s)));
+    WorkDir = WithTrailingSeparator(FDir.filePath(u"work"_s));
+    const TResult<void> saved = SaveEncoder(EncoderPath());
+    QVERIFY2(saved, qPrintable(saved ? QString() : saved.Error()));
+}
+
+void TestSourceProbe::parse_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<qint64>("durationMs");
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<bool>("audio");
+
+    QTest::newRow("video and sound")
+        << u"Input #0, avi, from 'file:/tmp/a.avi':\n  Metadata:\n    software : Lavf\n"
+           "  Duration: 00:01:02.51, start: 0.000000, bitrate: 497 kb/s\n"
+           "  Stream #0:0: Video: mpeg4 (Simple Profile), yuv420p, 64x48, 25 fps\n"
+           "  Stream #0:1: Audio: mp2, 44100 Hz, mono, s16p, 384 kb/s\n"
+           "At least one output file must be specified"_s
+        << qint64(62510) << true << true;
+    QTest::newRow("hours and a long fraction")
+        << u"Input #0, matroska,webm, from 'x.mkv':\n  Duration: 01:00:00.123456, start: 0\n"
+           "  Stream #0:0(eng): Video: h264, yuv420p\n"_s
+        << qint64(3600123) << true << false;
+    QTest::newRow("sound with a cover picture")
+        << u"Input #0, mp3, from 'song.mp3':\n  Duration: 00:00:01.04, start: 0.025057\n"
+           "  Stream #0:0: Audio: mp3, 44100 Hz, mono, fltp, 64 kb/s\n"
+           "  Stream #0:1: Video: mjpeg (Baseline), yuvj420p, 300x300, 90k tbn (attached pic)\n"_s
+        << qint64(1040) << false << true;
+    QTest::newRow("unknown duration")
+        << u"Input #0, mpegts, from 'live.ts':\n  Duration: N/A, start: 1.4\n"
+           "  Stream #0:0[0x100]: Video: mpeg2video\n  Stream #0:1[0x101](und): Audio: mp2\n"_s
+        << qint64(-1) << true << true;
+    QTest::newRow("a second input is not the source")
+        << u"Input #0, wav, from 'a.wav':\n  Duration: 00:00:02.00, start: 0\n"
+           "  Stream #0:0: Audio: pcm_s16le\nInput #1, lavfi, from 'color':\n"
+           "  Duration: 00:00:09.00, start: 0\n  Stream #1:0: Video: rawvideo\n"_s
+        << qint64(2000) << false << true;
+    QTest::newRow("no description") << u"file:/x.avi: No such file or directory"_s << qint64(-1)
+                                    << false << false;
+    QTest::newRow("a file name that looks like a stream line")
+        << u"Input #0, avi, from 'Stream #0:0: Video: x.avi':\n  Duration: 00:00:01.00\n"
+           "  Stream #0:0: Audio: pcm_s16le\n"_s
+        << qint64(1000) << false << true;
+}
+
+// Guards against a silent video taken for one with sound (it would fail on the PSP format), a
+// cover picture taken for a video, and a made-up duration.
+void TestSourceProbe::parse()
+{
+    QFETCH(QString, report);
+    QFETCH(qint64, durationMs);
+    QFETCH(bool, video);
+    QFETCH(bool, audio);
+    const TSourceInfo info = ParseSourceInfo(report);
+    QCOMPARE(info.DurationMs, durationMs);
+    QCOMPARE(info.HasVideo, video);
+    QCOMPARE(info.HasAudio, audio);
+}
+
+void TestSourceProbe::probe_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<int>("channels");
+    QTest::newRow("video and sound") << u"both.avi"_s << true << 2;
+    QTest::newRow("silent video, name with quotes and a dash")
+        << u"-it's \"silent\".avi"_s << true << 0;
+    QTest::newRow("sound only") << u"sound.wav"_s << false << 1;
+}
+
+// Guards against the probe misreading what the real encoder says about real files.
+void TestSourceProbe::probe()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, video);
+    QFETCH(int, channels);
+    TClipSpec spec;
+    spec.Seconds = 2;
+    spec.Size = u"64x48"_s;
+    spec.Video = video;
+    spec.AudioChannels = channels;
+    const QString path = FDir.filePath(name);
+    const QString made = MakeClip(EncoderPath(), path, spec);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+
+    const TResult<TSourceInfo> info = ProbeSource(path);
+    QVERIFY2(info, qPrintable(info ? QString() : info.Error()));
+    QCOMPARE(info.Value().HasVideo, video);
+    QCOMPARE(info.Value().HasAudio, channels > 0);
+    QVERIFY2(qAbs(info.Value().DurationMs - 2000) <= 100,
+             qPrintable(QString::number(info.Value().DurationMs)));
+}
+
+// Guards against a source the encoder cannot open passing as one without streams.
+void TestSourceProbe::unreadableSource()
+{
+    const QString garbage = FDir.filePath(u"garbage.avi"_s);
+    QVERIFY(WriteFile(garbage, QByteArray(4096, 'x')));
+    for (const QString &path : {garbage, FDir.filePath(u"missing.avi"_s)}) {
+        const TResult<TSourceInfo> info = ProbeSource(path);
+        QVERIFY2(!info, qPrintable(path));
+        QVERIFY(!info.Error().isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSourceProbe)
+#include "tst_sourceprobe.moc"
