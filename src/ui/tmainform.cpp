@@ -344,22 +344,31 @@ void TMainForm::pnl1_btnAddClick()
     if (dlgOpenPic.exec() != QDialog::Accepted)
         return;
     FOpenFolder = dlgOpenPic.directory().absolutePath();
-    TPhotoThumbPanel *grid = FUi->PhotoThumbPanel1;
     const QStringList chosen = dlgOpenPic.selectedFiles();
-    for (const QString &fileName : chosen) {
-        TThumbItem *item = grid->ThumbItems().Add();
-        // Each step that fails ends the add with a message; the new item stays in the list.
-        item->setFileName(fileName);
-        if (const TResult<void> encoder = EnsureEncoder(); !encoder)
-            throw std::runtime_error(
-                QString(u"The encoder cannot be written: "_s + encoder.Error()).toStdString());
-        const TResult<QString> thumbnail = RunThumbnail(fileName);
-        if (!thumbnail)
-            throw std::runtime_error(u"No thumbnail could be made for %1:\n%2"_s
-                                         .arg(QDir::toNativeSeparators(fileName), thumbnail.Error())
-                                         .toStdString());
-        item->setBitmap(LoadJpegFile(thumbnail.Value()));
-    }
+    for (const QString &fileName : chosen)
+        AddVideo(fileName);
+    ShowVideoList();
+}
+
+void TMainForm::AddVideo(const QString &fileName)
+{
+    TThumbItem *item = FUi->PhotoThumbPanel1->ThumbItems().Add();
+    // Each step that fails ends the add with a message; the new item stays in the list.
+    item->setFileName(fileName);
+    if (const TResult<void> encoder = EnsureEncoder(); !encoder)
+        throw std::runtime_error(
+            QString(u"The encoder cannot be written: "_s + encoder.Error()).toStdString());
+    const TResult<QString> thumbnail = RunThumbnail(fileName);
+    if (!thumbnail)
+        throw std::runtime_error(u"No thumbnail could be made for %1:\n%2"_s
+                                     .arg(QDir::toNativeSeparators(fileName), thumbnail.Error())
+                                     .toStdString());
+    item->setBitmap(LoadJpegFile(thumbnail.Value()));
+}
+
+void TMainForm::ShowVideoList()
+{
+    TPhotoThumbPanel *grid = FUi->PhotoThumbPanel1;
     if (grid->ThumbItems().Count() >= 1) {
         grid->setSelectedIndex(0);
         FUi->pnl1_imgBack->hide();

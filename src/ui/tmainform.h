@@ -85,6 +85,12 @@ private:
     void pnl1_btnDelAllClick();
     void pnl3_btnGoClick();
 
+    // One video of an add: a new item at the end of the list, its thumbnail grabbed by the
+    // encoder. A step that fails throws with the message for the user; the item stays.
+    void AddVideo(const QString &fileName);
+    // After an add: the list, with its first video framed, replaces the empty-list picture.
+    void ShowVideoList();
+
     // Stops a running conversion and waits for its worker to end, answering the worker's calls
     // into this thread meanwhile.
     void StopConversion();
