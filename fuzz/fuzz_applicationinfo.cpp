@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const QTemporaryDir folder;
     static quint64 count = 0;
-    // A new name for every input: QSettings keeps what it read per file name.
+    // A new name for every input, so that no input is ever read with another's bytes.
     const QString path = folder.filePath(u"config%1.ini"_s.arg(++count));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -28,11 +29,12 @@ struct TJpegErrorManager
     char Message[JMSG_LENGTH_MAX];
 };
 
-// Reads the file through QFile, so names in any encoding work on every platform.
+// Reads through a QIODevice: a QFile, so names in any encoding work on every platform, or a
+// QBuffer over bytes held in memory.
 struct TJpegFileSource
 {
     jpeg_source_mgr Base;
-    QFile *File;
+    QIODevice *File;
     JOCTET Buffer[InputBufferSize];
     bool StartOfFile;
     bool ReadFailed;
@@ -170,14 +172,9 @@ private:
     TJpegDecoder &FDecoder;
 };
 
-} // namespace
-
-QImage LoadJpegFile(const QString &fileName)
+// Decodes the JPEG that file (open for reading) holds; fileName names it in errors.
+QImage Decode(QIODevice &file, const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(fileName, file.errorString());
-
     auto decoder = std::make_unique<TJpegDecoder>();
     decoder->Info.err = jpeg_std_error(&decoder->Error.Base);
     decoder->Error.Base.error_exit = ErrorExit;
@@ -229,4 +226,38 @@ QImage LoadJpegFile(const QString &fileName)
             Fail(fileName, u"not enough memory for the picture"_s);
     }
     return image;
+}
+
+} // namespace
+
+QImage LoadJpegFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(fileName, file.errorString());
+    return Decode(file, fileName);
+}
+
+QByteArray ReadJpegFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(fileName, file.errorString());
+    const int limitMegabytes = QImageReader::allocationLimit();
+    if (limitMegabytes > 0 && file.size() > qint64(limitMegabytes) * 1024 * 1024)
+        Fail(fileName, u"the file of %1 bytes is larger than the limit of %2 MB"_s.arg(
+                           QString::number(file.size()), QString::number(limitMegabytes)));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        Fail(fileName, file.errorString());
+    return bytes;
+}
+
+QImage LoadJpegData(const QByteArray &bytes, const QString &name)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        Fail(name, buffer.errorString());
+    return Decode(buffer, name);
 }

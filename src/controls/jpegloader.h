@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -8,3 +9,10 @@
 // by the file system or by libjpeg. Pictures that would need more memory than Qt's image reader
 // allows (QImageReader::allocationLimit()) are refused the same way.
 QImage LoadJpegFile(const QString &fileName);
+
+// The bytes of a JPEG file, unchecked. Throws like LoadJpegFile when the file cannot be read or
+// is larger than the allocation limit.
+QByteArray ReadJpegFile(const QString &fileName);
+
+// Decodes a JPEG held in memory as LoadJpegFile decodes a file; name stands for the file in the error text.
+QImage LoadJpegData(const QByteArray &bytes, const QString &name);

@@ -50,8 +50,18 @@ void TImage::paintEvent(QPaintEvent *)
 void TImage::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        FClickPending = true;
+        FClickPending = !FSecondPress;
     emit MousePressed(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void TImage::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Qt sends the second press of a double-click as this event instead of a press. It is
+    // handled as a press (a derived control still shows its pressed look, the owner still hears
+    // of it), but the release that follows raises no click: a double-click is one click.
+    FSecondPress = true;
+    mousePressEvent(event);
+    FSecondPress = false;
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent *event)

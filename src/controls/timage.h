@@ -6,7 +6,8 @@
 // A windowless-looking picture control: draws its Picture at its top-left corner and nothing
 // else, so whatever lies below shows through where the picture does not reach. With AutoSize on
 // it takes the size of every non-empty picture it is given, keeping its left and top edges.
-// A click is a left press followed by a left release inside the control.
+// A click is a left press followed by a left release inside the control; the second press of a
+// double-click starts none, so a double-click is one click.
 class TImage : public QWidget
 {
     Q_OBJECT
@@ -44,6 +45,7 @@ protected:
 
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
@@ -55,5 +57,6 @@ private:
     QPixmap FPicture;
     bool FAutoSize = false;
     bool FClickPending = false;
+    bool FSecondPress = false;
     bool FPointerInside = false;
 };

@@ -6,6 +6,9 @@ TLabel::TLabel(QWidget *parent)
     : QLabel(parent)
 {
     setMouseTracking(true);
+    // Labels show data (paths, titles, addresses, the encoder's reasons) character for
+    // character; Qt would otherwise guess rich text from a name such as "<b>clip.avi".
+    setTextFormat(Qt::PlainText);
 }
 
 void TLabel::setAutoSize(bool autoSize)
@@ -45,10 +48,18 @@ void TLabel::showEvent(QShowEvent *event)
 void TLabel::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        FClickPending = true;
+        FClickPending = !FSecondPress;
     QLabel::mousePressEvent(event);
     // QLabel lets presses through to its parent; this one is ours, and the release must come back.
     event->accept();
+}
+
+void TLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double-click is a press like the first, but it starts no click.
+    FSecondPress = true;
+    mousePressEvent(event);
+    FSecondPress = false;
 }
 
 void TLabel::mouseReleaseEvent(QMouseEvent *event)

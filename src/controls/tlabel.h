@@ -3,9 +3,9 @@
 #include <QColor>
 #include <QLabel>
 
-// A transparent text label that can grow with its text (AutoSize) and reports the pointer moving
-// over it, leaving it, and a click (a left press and release inside), so a label can serve as a
-// link.
+// A transparent plain-text label that can grow with its text (AutoSize) and reports the pointer
+// moving over it, leaving it, and a click (a left press and release inside; the second press of
+// a double-click starts none), so a label can serve as a link.
 class TLabel : public QLabel
 {
     Q_OBJECT
@@ -32,6 +32,7 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -39,4 +40,5 @@ protected:
 private:
     bool FAutoSize = true;
     bool FClickPending = false;
+    bool FSecondPress = false;
 };

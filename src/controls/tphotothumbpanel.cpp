@@ -23,10 +23,14 @@ int CellSize(int value)
     return std::clamp(value, 1, QWIDGETSIZE_MAX);
 }
 
+// Enough cell pictures for every cell of several screens of the grid, in bytes.
+constexpr qsizetype CellCacheBytes = 16 * 1024 * 1024;
+
 } // namespace
 
 TPhotoThumbPanel::TPhotoThumbPanel(QWidget *parent)
     : QWidget(parent)
+    , FCellCache(CellCacheBytes)
 {
     // Every pixel is painted by paintEvent, so Qt need not clear the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -144,13 +148,45 @@ void TPhotoThumbPanel::paintEvent(QPaintEvent *event)
     QPainter(this).drawImage(area.topLeft(), buffer);
 }
 
-void TPhotoThumbPanel::Compose(QPainter &painter, const QRect &area) const
+QImage TPhotoThumbPanel::CellPicture(const TThumbItem &item, qreal ratio)
+{
+    if (!item.HasBitmap())
+        return {};
+    const QSize cell(FCellWidth, FCellHeight);
+    if (cell != FCachedCell || ratio != FCachedRatio) {
+        FCellCache.clear();
+        FCachedCell = cell;
+        FCachedRatio = ratio;
+    }
+    if (const QImage *cached = FCellCache.object(item.BitmapKey()))
+        return *cached;
+
+    // Exactly what drawing the full picture into the cell of the grid's own buffer gives: a
+    // plain pixel stretch (no smoothing hint), aspect not kept, over the background colour.
+    const QImage picture = item.Bitmap();
+    QImage stretched((QSizeF(cell) * ratio).toSize(), QImage::Format_RGB32);
+    if (picture.isNull() || stretched.isNull())
+        return {};
+    stretched.setDevicePixelRatio(ratio);
+    stretched.fill(BackgroundColor);
+    {
+        QPainter painter(&stretched);
+        painter.drawImage(QRect(QPoint(0, 0), cell), picture);
+    }
+    const qsizetype cost = stretched.sizeInBytes();
+    if (cost <= FCellCache.maxCost())
+        FCellCache.insert(item.BitmapKey(), new QImage(stretched), cost);
+    return stretched;
+}
+
+void TPhotoThumbPanel::Compose(QPainter &painter, const QRect &area)
 {
     if (FColCount <= 0)
         return;
     const int pitchX = FCellWidth + Gap;
     const int pitchY = FCellHeight + Gap;
     const qint64 count = FThumbItems.Count();
+    const qreal ratio = painter.device()->devicePixelRatioF();
     // The cells whose picture or frame (2 pixels outside the cell) reach into the area.
     const qint64 firstRow = std::max<qint64>(1, (qint64(area.top()) - FCellHeight - 2) / pitchY);
     const qint64 lastRow = std::min<qint64>(
@@ -165,10 +201,9 @@ void TPhotoThumbPanel::Compose(QPainter &painter, const QRect &area) const
                 break;
             const int x = int(Gap * e + (e - 1) * FCellWidth);
             const int y = int(Gap * b + (b - 1) * FCellHeight);
-            const QImage &picture = FThumbItems.Items(int(index))->Bitmap();
-            // A plain pixel stretch, aspect not kept: no smoothing hint is set.
+            const QImage picture = CellPicture(*FThumbItems.Items(int(index)), ratio);
             if (!picture.isNull())
-                painter.drawImage(QRect(x, y, FCellWidth, FCellHeight), picture);
+                painter.drawImage(QPoint(x, y), picture);
             if (index == FSelectedIndex) {
                 // A 2-pixel frame just outside the cell, leaving the picture whole.
                 const QColor frame = QColor::fromRgb(FrameColor);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCache>
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 #include "controls/tthumbitems.h"
@@ -58,7 +60,10 @@ private:
     // Recomputes FColCount and FRowCount from the current size; true when the items no longer
     // fit into the rows the height gives.
     bool UpdateLayout();
-    void Compose(QPainter &painter, const QRect &area) const;
+    void Compose(QPainter &painter, const QRect &area);
+    // The item's picture stretched into one cell at the given pixel ratio, as the grid draws it;
+    // a null image for an item without a picture.
+    QImage CellPicture(const TThumbItem &item, qreal ratio);
 
     TThumbItems FThumbItems;
     int FCellWidth = 40;
@@ -67,4 +72,10 @@ private:
     int FColCount = 0;
     int FRowCount = 0;
     bool FGrowthPending = false;
+    // Cell pictures of the cells drawn last, by the item's picture key, made for FCachedCell at
+    // FCachedRatio: drawing and scrolling cost no decoding of the full pictures once they are
+    // made, and memory holds cell-sized pictures only, never more than the cost limit.
+    QCache<quint64, QImage> FCellCache;
+    QSize FCachedCell;
+    qreal FCachedRatio = 0;
 };

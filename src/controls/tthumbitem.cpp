@@ -35,7 +35,57 @@ QImage LoadBmpFile(const QString &fileName)
     return image;
 }
 
+quint64 LastBitmapKey = 0;
+
 } // namespace
+
+TThumbItem::TThumbItem()
+{
+    NewBitmapKey();
+}
+
+void TThumbItem::NewBitmapKey()
+{
+    // The grid reads the keys on the UI thread only, as it reads everything else of the items.
+    FBitmapKey = ++LastBitmapKey;
+}
+
+QImage TThumbItem::Bitmap() const
+{
+    if (FJpeg.isEmpty())
+        return FBitmap;
+    try {
+        return LoadJpegData(FJpeg, FJpegName);
+    } catch (const std::exception &) {
+        // The bytes were decoded once when they were taken; only a lack of memory fails now.
+        return QImage();
+    }
+}
+
+void TThumbItem::setBitmap(const QImage &bitmap)
+{
+    FBitmap = bitmap;
+    FJpeg.clear();
+    FJpegName.clear();
+    FJpegSize = QSize();
+    NewBitmapKey();
+}
+
+void TThumbItem::setBitmapFromJpegFile(const QString &fileName)
+{
+    QByteArray bytes = ReadJpegFile(fileName);
+    const QSize size = LoadJpegData(bytes, fileName).size();
+    FBitmap = QImage();
+    FJpeg = std::move(bytes);
+    FJpegName = fileName;
+    FJpegSize = size;
+    NewBitmapKey();
+}
+
+QSize TThumbItem::BitmapSize() const
+{
+    return FJpeg.isEmpty() ? FBitmap.size() : FJpegSize;
+}
 
 QString TThumbItem::PictureExtension(const QString &fileName)
 {
@@ -55,5 +105,7 @@ void TThumbItem::setFileName(const QString &fileName)
         picture = LoadJpegFile(fileName);
     else if (extension == u".bmp"_s)
         picture = LoadBmpFile(fileName);
-    ScaleBitmap(picture, FBitmap, ThumbnailSize);
+    QImage scaled;
+    ScaleBitmap(picture, scaled, ThumbnailSize);
+    setBitmap(scaled);
 }

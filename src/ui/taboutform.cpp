@@ -1,6 +1,7 @@
 #include "ui/taboutform.h"
 
 #include <QDesktopServices>
+#include <QPainter>
 #include <QUrl>
 
 #include "support/processvariables.h"
@@ -18,10 +19,49 @@ TAboutForm::TAboutForm(QWidget *parent)
 
 TAboutForm::~TAboutForm() = default;
 
-void TAboutForm::showEvent(QShowEvent *event)
+void TAboutForm::setVisible(bool visible)
 {
-    FormShow();
-    QDialog::showEvent(event);
+    // Before the base places the dialog over the main window, which needs the final size.
+    if (visible && !isVisible()) {
+        FormShow();
+        AutoSize();
+    }
+    QDialog::setVisible(visible);
+}
+
+void TAboutForm::AutoSize()
+{
+    // The client area reaches to the right and bottom edges of the controls, never less than the
+    // picture; a fixed size keeps the dialog frame fixed.
+    const QList<TLabel *> labels = findChildren<TLabel *>();
+    for (TLabel *label : labels) {
+        if (label->AutoSize())
+            label->adjustSize();
+    }
+    QRect extent(0, 0, 1, 1);
+    const QList<QWidget *> controls = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (const QWidget *control : controls) {
+        if (!control->isHidden())
+            extent |= control->geometry();
+    }
+    setFixedSize(extent.right() + 1, extent.bottom() + 1);
+}
+
+void TAboutForm::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    const QPixmap picture = FUi->Image1->Picture();
+    const QRect pictureArea = FUi->Image1->geometry();
+    if (picture.isNull() || width() <= pictureArea.right() + 1)
+        return;
+    // The picture's rightmost column, stretched over the rest of each row.
+    const qreal ratio = picture.devicePixelRatio();
+    const QRectF edge(picture.width() - 1, 0, 1, picture.height());
+    QPainter painter(this);
+    painter.drawPixmap(QRectF(pictureArea.right() + 1, pictureArea.top(),
+                              width() - pictureArea.right() - 1,
+                              picture.height() / ratio),
+                       picture, edge);
 }
 
 void TAboutForm::FormShow()

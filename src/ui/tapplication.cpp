@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSocketNotifier>
 
@@ -18,6 +19,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+void ShowPlainText(QMessageBox *box)
+{
+    box->setTextFormat(Qt::PlainText);
+    // The informative text has a label of its own, which the box's format does not reach.
+    if (auto *informative = box->findChild<QLabel *>(u"qt_msgbox_informativelabel"_s))
+        informative->setTextFormat(Qt::PlainText);
+}
 
 #ifndef Q_OS_WIN
 int SignalPipe[2] = {-1, -1};
@@ -34,8 +43,7 @@ void OnStopSignal(int)
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    setApplicationName(u"Quenbry"_s);
-    setApplicationDisplayName(u"Quenbry"_s);
+    setApplicationName(Title());
     setApplicationVersion(u"2.00"_s);
     QIcon icon;
     for (const int size : {48, 64, 128, 256})
@@ -82,8 +90,19 @@ void TApplication::StopRequested()
     exit(0);
 }
 
+QString TApplication::Title()
+{
+    return u"Quenbry"_s;
+}
+
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
+    // Before a message box is first shown, whoever made it, and whatever its texts are by then
+    // or later.
+    if (event->type() == QEvent::Polish) {
+        if (auto *box = qobject_cast<QMessageBox *>(receiver))
+            ShowPlainText(box);
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
@@ -107,7 +126,7 @@ void TApplication::RunHandler(const std::function<void()> &handler)
 
 void TApplication::ShowError(const QString &text)
 {
-    QMessageBox::critical(activeWindow(), applicationDisplayName(), text);
+    QMessageBox::critical(activeWindow(), Title(), text);
 }
 
 int TApplication::RunMainForm()
@@ -115,7 +134,7 @@ int TApplication::RunMainForm()
     auto form = std::make_unique<TMainForm>();
     MainForm = form.get();
     if (!form->StartupError().isEmpty()) {
-        QMessageBox::critical(nullptr, applicationDisplayName(), form->StartupError());
+        QMessageBox::critical(nullptr, Title(), form->StartupError());
         form.reset();
         MainForm = nullptr;
         return 1;

@@ -9,6 +9,11 @@ class QSocketNotifier;
 // The application object. It carries the title "Quenbry", turns an exception that leaves an event
 // handler into a message box (the program goes on), and ends the program in order, work folder
 // emptied, when the session asks it to stop (SIGTERM, SIGINT, SIGHUP).
+//
+// Captions: no application display name is set, because Qt appends it to every window title.
+// Each box is captioned explicitly: "Information", or Title() for a plain box. Every message box
+// shows its texts as plain text, character for character: they carry file names, titles and the
+// encoder's reasons, which Qt would otherwise read as markup when they look like it.
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -18,6 +23,9 @@ public:
     ~TApplication() override;
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // The program's title: the caption of plain message boxes and of the task-bar entry.
+    static QString Title();
 
     // Creates the main window, runs the program until it closes and destroys it again. Returns the
     // process's exit code: 0 after an orderly run, 1 when start-up could not prepare the work

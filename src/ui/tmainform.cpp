@@ -62,6 +62,11 @@ TMainForm::TMainForm(QWidget *parent)
 {
     FUi->setupUi(this);
     move(316, 240);
+    // The task bar names the program by its title. The form's own caption stays as the layout
+    // gives it; this frameless window never draws it.
+    winId();
+    if (QWindow *window = windowHandle())
+        window->setTitle(TApplication::Title());
     FUi->edtOutputPath->setText(QDir::toNativeSeparators(QDir::homePath() + u"/My_PSP/"_s));
 
     tmrProgress = new QTimer(this);
@@ -363,7 +368,7 @@ void TMainForm::AddVideo(const QString &fileName)
         throw std::runtime_error(u"No thumbnail could be made for %1:\n%2"_s
                                      .arg(QDir::toNativeSeparators(fileName), thumbnail.Error())
                                      .toStdString());
-    item->setBitmap(LoadJpegFile(thumbnail.Value()));
+    item->setBitmapFromJpegFile(thumbnail.Value());
 }
 
 void TMainForm::ShowVideoList()
@@ -395,7 +400,7 @@ void TMainForm::pnl1_btnDelAllClick()
 void TMainForm::pnl3_btnGoClick()
 {
     if (IsConverting) {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+        QMessageBox box(QMessageBox::NoIcon, TApplication::Title(),
                         u"The application is converting video to PSP format, just wait."_s,
                         QMessageBox::Ok, this);
         box.exec();
@@ -425,7 +430,7 @@ void TMainForm::pnl3_btnGoClick()
                              && (QFileInfo(folder).isDir() || QDir().mkpath(folder))
                              && QFileInfo(folder).isDir();
     if (!folderReady) {
-        QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
+        QMessageBox box(QMessageBox::Critical, TApplication::Title(),
                         u"Unable to create directory."_s, QMessageBox::Ok, this);
         box.setInformativeText(FolderProblem(folder));
         box.exec();
@@ -453,7 +458,7 @@ void TMainForm::ShowInformation(const QString &text)
 
 void TMainForm::AskQuestion(const QString &text, std::function<void(bool)> answered)
 {
-    auto *box = new QMessageBox(QMessageBox::Question, QApplication::applicationDisplayName(),
+    auto *box = new QMessageBox(QMessageBox::Question, TApplication::Title(),
                                 text, QMessageBox::Yes | QMessageBox::No, this);
     box->setObjectName(u"ConversionQuestion"_s);
     // The window stays usable while the question waits for an answer.
@@ -486,7 +491,7 @@ void TMainForm::ConversionEnded()
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     if (FWorker && !FWorker->Reporting()) {
-        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
+        QMessageBox box(QMessageBox::Question, TApplication::Title(),
                         u"A conversion is running. Stop it and quit?"_s,
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setObjectName(u"StopQuestion"_s);

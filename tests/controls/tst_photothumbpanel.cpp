@@ -5,6 +5,10 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "controls/jpegloader.h"
 #include "controls/tphotothumbpanel.h"
 
 using namespace Qt::StringLiterals;
@@ -91,6 +95,38 @@ protected:
     }
 };
 
+// A picture with detail in every pixel, different for every seed, so that a stretch that samples
+// other pixels, or another item's picture, shows.
+QImage Detailed(QSize size, int seed)
+{
+    QImage image(size, QImage::Format_RGB888);
+    quint32 state = 2654435761u * quint32(seed + 1);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *line = image.scanLine(y);
+        for (int i = 0; i < size.width() * 3; ++i) {
+            state = state * 1664525u + 1013904223u;
+            line[i] = uchar(state >> 24);
+        }
+    }
+    return image;
+}
+
+// The grid as it drew before it kept cell pictures: the full picture of every item stretched
+// straight into its cell of a buffer of the panel's size, over the grey background.
+QImage StretchOfFullPictures(const QSize &panelSize, const QList<QImage> &pictures, QSize cell)
+{
+    QImage expected(panelSize, QImage::Format_RGB32);
+    expected.fill(Grey);
+    QPainter painter(&expected);
+    const int columns = panelSize.width() / (cell.width() + 5);
+    for (int i = 0; i < pictures.size(); ++i) {
+        const int x = 5 + (i % columns) * (cell.width() + 5);
+        const int y = 5 + (i / columns) * (cell.height() + 5);
+        painter.drawImage(QRect(QPoint(x, y), cell), pictures[i]);
+    }
+    return expected;
+}
+
 } // namespace
 
 class TestPhotoThumbPanel : public QObject
@@ -119,6 +155,8 @@ private slots:
     void keyReleaseActs();
     void everyWriteRepaintsAtOnce();
     void longListComposesVisibleAreaOnly();
+    void cellShowsStretchOfFullPicture_data();
+    void cellShowsStretchOfFullPicture();
 };
 
 // Guards against constructor values that differ from what the form expects to override.
@@ -501,6 +539,62 @@ void TestPhotoThumbPanel::longListComposesVisibleAreaOnly()
     QCOMPARE(shown.pixel(5 + 50, top + 45), ItemColour(9999));
     QCOMPARE(shown.pixel(4, top - 1), TPhotoThumbPanel::FrameColor);
     QCOMPARE(shown.pixel(120 + 50, top + 45), Grey);
+}
+
+void TestPhotoThumbPanel::cellShowsStretchOfFullPicture_data()
+{
+    QTest::addColumn<QSize>("frameSize");
+    QTest::addColumn<bool>("asJpeg");
+    QTest::newRow("1080p frame kept as JPEG") << QSize(1920, 1080) << true;
+    QTest::newRow("640x480 frame kept as JPEG") << QSize(640, 480) << true;
+    QTest::newRow("frame smaller than the cell") << QSize(37, 23) << true;
+    QTest::newRow("odd-sized pixels") << QSize(333, 71) << false;
+}
+
+// Guards against cells that change their look now that frames are kept as JPEG bytes and drawn
+// from cell-sized copies: every pixel of a cell must be what stretching the full picture into it
+// gives, also after the cell size or a picture changes (no stale copy) and in a partial repaint.
+void TestPhotoThumbPanel::cellShowsStretchOfFullPicture()
+{
+    QFETCH(QSize, frameSize);
+    QFETCH(bool, asJpeg);
+    QTemporaryDir dir;
+    TPhotoThumbPanel panel;
+    SetUpAsForm(panel);
+    QList<QImage> pictures;
+    for (int i = 0; i < 4; ++i) {
+        TThumbItem *item = panel.ThumbItems().Add();
+        const QImage picture = Detailed(frameSize, i);
+        if (asJpeg) {
+            const QString path = dir.filePath(u"thumb%1.jpg"_s.arg(i));
+            QVERIFY(picture.save(path, "JPG", 80));
+            item->setBitmapFromJpegFile(path);
+            pictures << LoadJpegFile(path);
+        } else {
+            item->setBitmap(picture);
+            pictures << picture;
+        }
+    }
+    panel.setSelectedIndex(-1);
+    QCOMPARE(Render(panel), StretchOfFullPictures(panel.size(), pictures, QSize(110, 90)));
+
+    // Another cell size, and a new picture for an item that was drawn already.
+    panel.setCellWidth(60);
+    panel.setCellHeight(45);
+    pictures[1] = Detailed(QSize(frameSize.width() / 2 + 1, frameSize.height()), 9);
+    panel.ThumbItems().Items(1)->setBitmap(pictures[1]);
+    panel.DrawThumbs();
+    QCOMPARE(Render(panel), StretchOfFullPictures(panel.size(), pictures, QSize(60, 45)));
+
+    // A repaint of part of the grid, the first row cut through its cells.
+    panel.setCellWidth(110);
+    panel.setCellHeight(90);
+    const QRect part(20, 40, 200, 30);
+    QImage shown(panel.size(), QImage::Format_RGB32);
+    shown.fill(Qt::black);
+    panel.render(&shown, part.topLeft(), QRegion(part));
+    const QImage expected = StretchOfFullPictures(panel.size(), pictures, QSize(110, 90));
+    QCOMPARE(shown.copy(part), expected.copy(part));
 }
 
 QTEST_MAIN(TestPhotoThumbPanel)

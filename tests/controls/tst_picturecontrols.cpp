@@ -56,6 +56,9 @@ public:
             Move(outside);
         else if (step == u"press")
             QTest::mousePress(FControl, Qt::LeftButton, {}, inside), FHeld = true;
+        else if (step == u"double")
+            // Qt's second press of a double-click: a double-click event in place of the press.
+            QTest::mouseDClick(FControl, Qt::LeftButton, {}, inside), FHeld = true;
         else if (step == u"rightpress")
             QTest::mousePress(FControl, Qt::RightButton, {}, inside);
         else if (step == u"rightrelease")
@@ -124,6 +127,14 @@ void TestPictureControls::mouseEffectSequences_data()
         << QStringList{u"over"_s, u"down"_s, u"origin"_s, u"origin"_s} << 0;
     QTest::newRow("release outside, revert on") << true << releaseOutside
         << QStringList{u"over"_s, u"down"_s, u"origin"_s, u"origin"_s} << 0;
+
+    // The second press shows the pressed look like the first, but only the first click counts.
+    const QStringList doubleClick{u"enter"_s, u"press"_s, u"release"_s, u"double"_s,
+                                  u"release"_s};
+    QTest::newRow("double-click, revert off") << false << doubleClick
+        << QStringList{u"over"_s, u"down"_s, u"origin"_s, u"down"_s, u"origin"_s} << 1;
+    QTest::newRow("double-click, revert on") << true << doubleClick
+        << QStringList{u"over"_s, u"down"_s, u"down"_s, u"down"_s, u"down"_s} << 1;
 
     QTest::newRow("right button changes nothing") << false
         << QStringList{u"enter"_s, u"rightpress"_s, u"rightrelease"_s}
@@ -199,6 +210,12 @@ void TestPictureControls::twoStatesSequences_data()
                                   << QStringList{u"up"_s, u"down"_s} << 1;
     QTest::newRow("click down tab") << true << QStringList{u"press"_s, u"release"_s}
                                     << QStringList{u"down"_s, u"up"_s} << 1;
+    QTest::newRow("double-click up tab") << false
+        << QStringList{u"press"_s, u"release"_s, u"double"_s, u"release"_s}
+        << QStringList{u"up"_s, u"down"_s, u"down"_s, u"down"_s} << 1;
+    QTest::newRow("double-click down tab") << true
+        << QStringList{u"press"_s, u"release"_s, u"double"_s, u"release"_s}
+        << QStringList{u"down"_s, u"up"_s, u"up"_s, u"up"_s} << 1;
     QTest::newRow("release outside") << false
         << QStringList{u"press"_s, u"moveout"_s, u"releaseout"_s}
         << QStringList{u"up"_s, u"up"_s, u"up"_s} << 0;

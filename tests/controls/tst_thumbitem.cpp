@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "common/testsupport.h"
+#include "controls/jpegloader.h"
 #include "controls/tthumbitem.h"
 
 using namespace Qt::StringLiterals;
@@ -30,6 +31,8 @@ private slots:
     void loadsPictureFiles();
     void failedLoadKeepsBitmap_data();
     void failedLoadKeepsBitmap();
+    void grabbedFrameFromJpegFile_data();
+    void grabbedFrameFromJpegFile();
 };
 
 void TestThumbItem::pictureExtension_data()
@@ -140,6 +143,67 @@ void TestThumbItem::failedLoadKeepsBitmap()
     QVERIFY2(message.contains(path), qPrintable(message));
     QCOMPARE(item.FileName(), path);
     QCOMPARE(item.Bitmap(), old);
+}
+
+void TestThumbItem::grabbedFrameFromJpegFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("frame") << QByteArray("JPG") << true;
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray("") << false;
+    QTest::newRow("garbage") << QByteArray("not a picture") << false;
+    QTest::newRow("cut inside the header") << QByteArray("cut") << false;
+}
+
+// Guards against a frame that is kept but no longer decodes to the picture the encoder wrote,
+// a broken file that passes without an error, and a failure that loses the old picture.
+void TestThumbItem::grabbedFrameFromJpegFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"thumb1.jpg"_s);
+    QImage frame(320, 180, QImage::Format_RGB888);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            frame.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+    if (content == "JPG" || content == "cut")
+        QVERIFY(frame.save(path, "JPG", 75));
+    else if (!content.isNull())
+        QVERIFY(WriteFile(path, content));
+    if (content == "cut")
+        QVERIFY(WriteFile(path, ReadFile(path).left(200)));
+
+    TThumbItem item;
+    const QImage old = Flat(7, 7, qRgb(1, 2, 3));
+    item.setBitmap(old);
+    const quint64 oldKey = item.BitmapKey();
+    QString message;
+    try {
+        item.setBitmapFromJpegFile(path);
+    } catch (const std::runtime_error &error) {
+        message = QString::fromUtf8(error.what());
+    }
+    if (!taken) {
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QCOMPARE(item.Bitmap(), old);
+        QCOMPARE(item.BitmapKey(), oldKey);
+        return;
+    }
+    QCOMPARE(message, QString());
+    const QImage decoded = LoadJpegFile(path);
+    QCOMPARE(item.BitmapSize(), QSize(320, 180));
+    QVERIFY(item.HasBitmap());
+    QVERIFY(item.BitmapKey() != oldKey);
+    // Decoded anew each time, and the same pixels each time; the file may be gone by then.
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(item.Bitmap(), decoded);
+    QCOMPARE(item.Bitmap(), decoded);
+    // Writing the name replaces the frame by the name's picture, empty for a video.
+    item.setFileName(dir.filePath(u"clip.avi"_s));
+    QVERIFY(item.Bitmap().isNull());
+    QVERIFY(!item.HasBitmap());
 }
 
 QTEST_GUILESS_MAIN(TestThumbItem)

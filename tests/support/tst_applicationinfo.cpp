@@ -1,3 +1,4 @@
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,9 +41,68 @@ void TestApplicationInfo::homepage_data()
     QTest::newRow("comma kept")
         << true << QByteArray("[ApplicationInfo]\nHomepage=http://e.org/a,b\n")
         << u"http://e.org/a,b"_s;
+
+    // The value is the text as written: nothing in it is an escape, a list or a type.
+    const auto value = [](const QByteArray &line) -> QByteArray {
+        return "[ApplicationInfo]\nHomepage=" + line + '\n';
+    };
+    QTest::newRow("backslashes") << true << value("C:\\Docs\\index.htm")
+                                 << u"C:\\Docs\\index.htm"_s;
+    QTest::newRow("blank after comma") << true << value("a, b") << u"a, b"_s;
+    QTest::newRow("semicolon") << true << value("a;b") << u"a;b"_s;
+    QTest::newRow("at-sign type") << true << value("@Invalid()") << u"@Invalid()"_s;
+    QTest::newRow("markup") << true << value("<b>x</b>&amp;") << u"<b>x</b>&amp;"_s;
+    QTest::newRow("blanks around") << true << value(" \t http://a.example/ \t")
+                                   << u"http://a.example/"_s;
+    QTest::newRow("double quotes") << true << value("\" a, b \"") << u" a, b "_s;
+    QTest::newRow("single quotes") << true << value("'x'") << u"x"_s;
+    QTest::newRow("one pair only") << true << value("\"\"x\"\"") << u"\"x\""_s;
+    QTest::newRow("unmatched quotes kept") << true << value("\"x'") << u"\"x'"_s;
+    QTest::newRow("lone quote kept") << true << value("\"") << u"\""_s;
+    QTest::newRow("second equals sign kept") << true << value("a=b") << u"a=b"_s;
+    QTest::newRow("empty quotes") << true << value("\"\"") << QString();
+
+    // Names without regard to case, blanks around them ignored.
+    QTest::newRow("names in other case")
+        << true << QByteArray("[APPLICATIONINFO]\nhomePAGE=x\n") << u"x"_s;
+    QTest::newRow("blanks around names")
+        << true << QByteArray("  [ ApplicationInfo ]  \n\t Homepage \t= x\n") << u"x"_s;
+    QTest::newRow("first key wins")
+        << true << QByteArray("[ApplicationInfo]\nHomepage=first\nHomepage=second\n")
+        << u"first"_s;
+    QTest::newRow("key of a later section ignored")
+        << true << QByteArray("[ApplicationInfo]\nA=1\n[Other]\nHomepage=x\n") << fallback;
+    QTest::newRow("line without equals sign names no key")
+        << true << QByteArray("[ApplicationInfo]\nHomepage\n") << fallback;
+    QTest::newRow("commented key")
+        << true << QByteArray("[ApplicationInfo]\n;Homepage=x\n") << fallback;
+
+    // Line ends and encodings.
+    QTest::newRow("CRLF") << true
+                          << QByteArray("[ApplicationInfo]\r\nHomepage=http://c.example/\r\n")
+                          << u"http://c.example/"_s;
+    QTest::newRow("CR only")
+        << true << QByteArray("[ApplicationInfo]\rHomepage=y\r") << u"y"_s;
+    QTest::newRow("no line end at the end")
+        << true << QByteArray("[ApplicationInfo]\nHomepage=z") << u"z"_s;
+    QTest::newRow("UTF-8 byte-order mark")
+        << true << QByteArray("\xEF\xBB\xBF[ApplicationInfo]\r\nHomepage=\xC3\xA9\r\n")
+        << u"\u00E9"_s;
+    QTest::newRow("UTF-8") << true << value("http://\xE4\xBE\x8B.example/")
+                           << u"http://\u4F8B.example/"_s;
+    QTest::newRow("Latin-1 byte") << true << value("caf\xE9") << u"caf\u00E9"_s;
+    const QString utf16 = u"[ApplicationInfo]\nHomepage=\u00E9\n"_s;
+    QTest::newRow("UTF-16 byte-order mark")
+        << true
+        << QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(utf16))
+        << u"\u00E9"_s;
+    QTest::newRow("cut counts characters, not halves")
+        << true << value(QByteArray(2046, 'a') + "\xF0\x9F\x98\x80" + "b")
+        << QString(2046, u'a') + u"\U0001F600"_s;
 }
 
-// Guards against a missing default, an empty value replaced by the default, and unbounded values.
+// Guards against a missing default, an empty value replaced by the default, unbounded values, and
+// values taken apart or names compared unlike the profile reader does it.
 void TestApplicationInfo::homepage()
 {
     QFETCH(bool, exists);

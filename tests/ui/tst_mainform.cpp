@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -31,6 +32,24 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The text a label shows, as a user who selects all of it would copy it: markup that the label
+// rendered is gone from it, a plain text comes back character for character.
+QString ShownText(QLabel *label)
+{
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setSelection(0, int(label->text().size()));
+    return label->selectedText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+QString ShownText(QMessageBox *box)
+{
+    return ShownText(box->findChild<QLabel *>(u"qt_msgbox_label"_s));
+}
+
+} // namespace
+
 class TestMainForm : public QObject
 {
     Q_OBJECT
@@ -54,6 +73,10 @@ private slots:
     void aboutLabel();
     void aboutDialog_data();
     void aboutDialog();
+    void dataShownAsPlainText_data();
+    void dataShownAsPlainText();
+    void doubleClickIsOneClick_data();
+    void doubleClickIsOneClick();
 
 private:
     void AddItems(int count);
@@ -335,6 +358,11 @@ void TestMainForm::aboutDialog_data()
         << u"http://example.org/quenbry"_s << u"http://example.org/quenbry"_s << true;
     QTest::newRow("empty keeps design caption, close box")
         << QString() << u"https://www.quenbry.org/"_s << false;
+    const QString longAddress = u"https://www.example.org/"_s + QString(96, u'w');
+    QTest::newRow("120-character address widens the dialog")
+        << longAddress << longAddress << true;
+    QTest::newRow("markup in the address")
+        << u"http://e.org/<b>x</b>&amp;"_s << u"http://e.org/<b>x</b>&amp;"_s << true;
 }
 
 // Guards against an About dialog that shows the wrong address, opens the caption instead of the
@@ -352,9 +380,13 @@ void TestMainForm::aboutDialog()
     TAboutForm dialog(FUser->Form());
     QString shownCaption;
     bool stillOpenAfterLink = false;
+    QRect urlArea;
+    QImage shown;
     QTimer::singleShot(0, &dialog, [&] {
         auto *url = dialog.findChild<TLabel *>(u"lblUrl"_s);
-        shownCaption = url->text();
+        urlArea = url->geometry();
+        shown = dialog.grab().toImage();
+        shownCaption = ShownText(url);
         QCOMPARE(dialog.findChild<TLabel *>(u"lbl1"_s)->text(), u"Version 2.00"_s);
         QTest::mouseClick(url, Qt::LeftButton, {}, QPoint(3, 3));
         stillOpenAfterLink = dialog.isVisible();
@@ -370,8 +402,124 @@ void TestMainForm::aboutDialog()
     QCOMPARE(shownCaption, caption);
     QVERIFY(stillOpenAfterLink);
     QCOMPARE(result, viaContinue ? int(QDialog::Accepted) : int(QDialog::Rejected));
-    QCOMPARE(recorder.Urls, homepage.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(homepage)});
-    QCOMPARE(dialog.size(), QSize(300, 266));
+    QCOMPARE(recorder.Urls, homepage.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl::fromUserInput(homepage)});
+
+    // Sized to its controls: the picture, or the whole address where it reaches further.
+    const int addressWidth = QFontMetrics(dialog.findChild<TLabel *>(u"lblUrl"_s)->font())
+                                 .horizontalAdvance(caption);
+    QVERIFY2(urlArea.width() >= addressWidth, qPrintable(u"%1 < %2"_s.arg(urlArea.width()).arg(addressWidth)));
+    QCOMPARE(dialog.size(), QSize(std::max(300, urlArea.right() + 1), 266));
+    QCOMPARE(shown.size(), dialog.size() * shown.devicePixelRatio());
+    if (dialog.width() > 300) {
+        // Beyond the picture the rows go on dark where the white address lies.
+        const QColor behind = shown.pixelColor(dialog.width() - 3, urlArea.top() - 1);
+        QVERIFY2(behind.lightness() < 100, qPrintable(behind.name()));
+    }
+}
+
+void TestMainForm::dataShownAsPlainText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("bold tag") << u"<b>bold.avi"_s;
+    QTest::newRow("entity") << u"a&amp;b.avi"_s;
+    QTest::newRow("image tag") << u"<img src=x>.avi"_s;
+    QTest::newRow("table and line break") << u"<table><tr><td>x</td></tr></table><br>.avi"_s;
+}
+
+// Guards against file names and reasons that Qt renders as markup in the status line and the
+// boxes, swallowing tags and entities.
+void TestMainForm::dataShownAsPlainText()
+{
+    QFETCH(QString, name);
+    TMainForm *form = FUser->Form();
+
+    // The status line, as the worker writes it.
+    const QString status = u"Generating "_s + name + u" ..."_s;
+    form->SetStatusText(status);
+    auto *line = FUser->Child<TLabel>("sb_status");
+    QCOMPARE(ShownText(line), status);
+    QVERIFY(line->width() >= line->fontMetrics().horizontalAdvance(status));
+
+    // The "Information" box, the conversion's question, and the error report of a failed add.
+    const QString report = u"PSP video file generation completed with errors.\n\n"_s + name
+                           + u": the encoder said <i>no</i> & stopped"_s;
+    QString shownReport;
+    AnswerNextDialog<QMessageBox>([&](QMessageBox *box) {
+        shownReport = ShownText(box);
+        box->accept();
+    });
+    form->ShowInformation(report);
+    QCOMPARE(shownReport, report);
+
+    bool answered = false;
+    form->AskQuestion(name, [&](bool) { answered = true; });
+    QMessageBox *question = OpenQuestion();
+    QVERIFY(question);
+    QCOMPARE(ShownText(question), name);
+    question->button(QMessageBox::No)->click();
+    QTRY_VERIFY(answered);
+
+    const QString missing = FUser->Temp(name);
+    QString shownError;
+    AnswerNextDialog<QMessageBox>([&](QMessageBox *box) {
+        shownError = ShownText(box);
+        box->accept();
+    });
+    FUser->Add(missing);
+    QVERIFY2(shownError.startsWith(u"No thumbnail could be made for "_s + missing + u":\n"_s),
+             qPrintable(shownError));
+}
+
+void TestMainForm::doubleClickIsOneClick_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("view");
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<int>("itemsLeft");
+    QTest::newRow("Add") << u"pnl1_btnAdd"_s << 0 << 1 << 3;
+    QTest::newRow("Delete") << u"pnl1_btnDelete"_s << 0 << 0 << 2;
+    QTest::newRow("Delete all") << u"pnl1_btnDelAll"_s << 0 << 0 << 0;
+    QTest::newRow("Go while converting") << u"pnl3_btnGo"_s << 1 << 1 << 3;
+    QTest::newRow("video list tab") << u"tabAddPhotos"_s << 1 << 0 << 3;
+    QTest::newRow("output tab") << u"tabOutput"_s << 0 << 0 << 3;
+}
+
+// Guards against the second press of a double-click raising a second click: a quick double-click
+// on Delete removed two videos.
+void TestMainForm::doubleClickIsOneClick()
+{
+    QFETCH(QString, control);
+    QFETCH(int, view);
+    QFETCH(int, dialogs);
+    QFETCH(int, itemsLeft);
+    AddItems(3);
+    FUser->Click(view == 0 ? "tabAddPhotos" : "tabOutput");
+    TPhotoThumbPanel *grid = FUser->Grid();
+    grid->setSelectedIndex(2);
+    auto *target = FUser->Child<TImage>(control.toLatin1().constData());
+    QVERIFY(target->isVisible());
+
+    // Every dialog a click opens is closed again; the one for Go refuses a second conversion.
+    IsConverting = control == u"pnl3_btnGo";
+    int opened = 0;
+    TModalPoller closer;
+    closer.Start([&](QWidget *modal) {
+        ++opened;
+        static_cast<QDialog *>(modal)->reject();
+    });
+    QSignalSpy clicks(target, &TImage::Clicked);
+    const QPoint inside(10, 10);
+    QTest::mouseClick(target, Qt::LeftButton, {}, inside);
+    QTest::mouseDClick(target, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, inside);
+    closer.Stop();
+    IsConverting = false;
+
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(opened, dialogs);
+    QCOMPARE(grid->ThumbItems().Count(), itemsLeft);
+    if (control.startsWith(u"tab"))
+        QCOMPARE(static_cast<TTwoStatesPicButton *>(target)->DownState(), true);
 }
 
 QUENBRY_TEST_MAIN(TestMainForm)
