@@ -110,8 +110,8 @@ void BM_ScaleBitmapWideFlat(benchmark::State &state)
 BENCHMARK(BM_ScaleBitmapWideFlat)->Unit(benchmark::kMicrosecond)->Apply(Repeated);
 
 // The grid as the main window holds it: a 384 x 260 scroll area, cells of 110 x 90. Each item
-// holds a full-size 640 x 480 frame, as the add command leaves it (shared between the items,
-// which costs the same to draw).
+// holds a 640 x 480 picture as pixels, shared between the items (bench_picturememory measures
+// frames kept as the encoder's JPEG bytes, as the add command keeps them).
 struct TGridFixture
 {
     explicit TGridFixture(int count)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the built program under Xvfb and uses it as a person would, with real mouse clicks and
-# typing: both views, the About dialog, adding two generated clips, converting them. Saves
-# screenshots for the README into docs/screenshots/ and checks the converted files.
+# typing: both views, the About dialog, adding two generated clips, converting them, a
+# double-click on Delete. Saves screenshots for the README into docs/screenshots/ and checks the
+# converted files and that the double-click removed one video.
 #   tools/screenshots.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,11 +53,12 @@ shot() {
     echo "saved $OUT/$2"
 }
 
-# Waits for a top-level window whose title matches $1 and prints its id.
+# Waits for a top-level window other than the main one whose title matches $1 and prints its id.
 await_window() {
     local found=""
     for _ in $(seq 300); do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$WINDOW" \
+            | tail -n 1 || true)
         [ -n "$found" ] && break
         sleep 0.1
     done
@@ -134,6 +136,21 @@ for converted in "Summer trip.mp4" "Birthday.mp4"; do
     echo "$converted: $probe"
     [ "$probe" = "mpeg4,320,240" ] || { echo "unexpected output for $converted" >&2; exit 1; }
 done
+
+# A real double-click on Delete removes one video, not two: the second cell turns grey, the first
+# keeps a picture.
+click 110 55                          # back to the video list
+eval "$(xdotool getwindowgeometry --shell "$WINDOW" | grep -E '^(X|Y)=')"
+xdotool mousemove "$((X + 530))" "$((Y + 249))" click --repeat 2 --delay 60 1
+xdotool mousemove 1000 900
+sleep 0.6
+import -window "$WINDOW" "$SCRATCH/after-double-click.png"
+pixel() { convert "$SCRATCH/after-double-click.png" -format "%[pixel:p{$1,$2}]" info:; }
+second=$(pixel 201 158)
+first=$(pixel 86 158)
+echo "after a double-click on Delete: first cell $first, second cell $second"
+[ "$second" = "srgb(216,216,216)" ] && [ "$first" != "srgb(216,216,216)" ] \
+    || { echo "a double-click on Delete did not remove exactly one video" >&2; exit 1; }
 
 [ -x "$SCRATCH/Quenbry/av" ] || { echo "the work folder holds no encoder" >&2; exit 1; }
 click 607 10                          # the close picture
