@@ -55,10 +55,9 @@ bool MakeFrames(int count)
     QProcess encoder;
     encoder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     encoder.start(QStringLiteral(QUENBRY_ENCODER_FILE),
-                  {u"-nostdin"_s, u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-y"_s,
-                   u"-f"_s, u"lavfi"_s, u"-i"_s,
-                   u"testsrc2=size=1920x1080:rate=25,noise=alls=12:allf=t"_s, u"-frames:v"_s,
-                   QString::number(count), u"-q:v"_s, u"6"_s,
+                  {u"-nostdin"_s, u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s,
+                   u"lavfi"_s, u"-i"_s, u"testsrc2=size=1920x1080:rate=25,noise=alls=12:allf=t"_s,
+                   u"-frames:v"_s, QString::number(count), u"-q:v"_s, u"6"_s,
                    QDir(FrameFolder).filePath(u"frame%05d.jpg"_s)});
     if (!encoder.waitForFinished(-1) || encoder.exitCode() != 0) {
         std::fprintf(stderr, "the encoder could not make the frames\n");
@@ -163,14 +162,18 @@ void BM_NewScreenFromFullPictures(benchmark::State &state)
 {
     DrawNewScreen(state, false);
 }
-BENCHMARK(BM_NewScreenFromFullPictures)->Unit(benchmark::kMillisecond)->Repetitions(3)
+BENCHMARK(BM_NewScreenFromFullPictures)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 void BM_NewScreenFromJpegBytes(benchmark::State &state)
 {
     DrawNewScreen(state, true);
 }
-BENCHMARK(BM_NewScreenFromJpegBytes)->Unit(benchmark::kMillisecond)->Repetitions(3)
+BENCHMARK(BM_NewScreenFromJpegBytes)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 class TRecordingReporter : public benchmark::ConsoleReporter

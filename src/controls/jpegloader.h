@@ -14,5 +14,6 @@ QImage LoadJpegFile(const QString &fileName);
 // is larger than the allocation limit.
 QByteArray ReadJpegFile(const QString &fileName);
 
-// Decodes a JPEG held in memory as LoadJpegFile decodes a file; name stands for the file in the error text.
+// Decodes a JPEG held in memory as LoadJpegFile decodes a file; name stands for the file in the
+// error text.
 QImage LoadJpegData(const QByteArray &bytes, const QString &name);

@@ -49,7 +49,7 @@ QString CutToCharacters(QStringView value, qsizetype maxLength)
     qsizetype units = 0;
     while (units < value.size() && characters < maxLength) {
         const bool pair = value[units].isHighSurrogate() && units + 1 < value.size()
-                          && value[units + 1].isLowSurrogate();
+            && value[units + 1].isLowSurrogate();
         units += pair ? 2 : 1;
         ++characters;
     }

@@ -29,7 +29,8 @@ QString XWindowName(QWidget *window)
     QProcess xdotool;
     xdotool.start(u"xdotool"_s, {u"getwindowname"_s, QString::number(window->winId())});
     if (!xdotool.waitForFinished(10000) || xdotool.exitCode() != 0)
-        return u"(xdotool failed: %1)"_s.arg(QString::fromLocal8Bit(xdotool.readAllStandardError()));
+        return u"(xdotool failed: %1)"_s.arg(
+            QString::fromLocal8Bit(xdotool.readAllStandardError()));
     QString name = QString::fromUtf8(xdotool.readAllStandardOutput());
     if (name.endsWith(u'\n'))
         name.chop(1);
@@ -126,10 +127,9 @@ int main(int argc, char *argv[])
         qputenv(OnXMarker, "1");
         qputenv("QT_QPA_PLATFORM", "xcb");
         const QByteArray program = QFile::encodeName(xvfbRun);
-        std::vector<char *> arguments{const_cast<char *>(program.constData()),
-                                      const_cast<char *>("-a"),
-                                      const_cast<char *>("-s"),
-                                      const_cast<char *>("-screen 0 1280x1024x24 -nolisten tcp")};
+        std::vector<char *> arguments {const_cast<char *>(program.constData()),
+                                       const_cast<char *>("-a"), const_cast<char *>("-s"),
+                                       const_cast<char *>("-screen 0 1280x1024x24 -nolisten tcp")};
         for (int i = 0; i < argc; ++i)
             arguments.push_back(argv[i]);
         arguments.push_back(nullptr);

@@ -402,12 +402,14 @@ void TestMainForm::aboutDialog()
     QCOMPARE(shownCaption, caption);
     QVERIFY(stillOpenAfterLink);
     QCOMPARE(result, viaContinue ? int(QDialog::Accepted) : int(QDialog::Rejected));
-    QCOMPARE(recorder.Urls, homepage.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl::fromUserInput(homepage)});
+    QCOMPARE(recorder.Urls, homepage.isEmpty() ? QList<QUrl>()
+                                               : QList<QUrl>{QUrl::fromUserInput(homepage)});
 
     // Sized to its controls: the picture, or the whole address where it reaches further.
     const int addressWidth = QFontMetrics(dialog.findChild<TLabel *>(u"lblUrl"_s)->font())
                                  .horizontalAdvance(caption);
-    QVERIFY2(urlArea.width() >= addressWidth, qPrintable(u"%1 < %2"_s.arg(urlArea.width()).arg(addressWidth)));
+    QVERIFY2(urlArea.width() >= addressWidth,
+             qPrintable(u"%1 < %2"_s.arg(urlArea.width()).arg(addressWidth)));
     QCOMPARE(dialog.size(), QSize(std::max(300, urlArea.right() + 1), 266));
     QCOMPARE(shown.size(), dialog.size() * shown.devicePixelRatio());
     if (dialog.width() > 300) {
