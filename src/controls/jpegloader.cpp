@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 // jpeglib.h needs size_t and FILE declared before it.
@@ -174,6 +175,9 @@ private:
 
 QImage LoadJpegFile(const QString &fileName)
 {
+    // Opening a named pipe or a device waits for a writer that may never come.
+    if (const QFileInfo info(fileName); info.exists() && !info.isFile())
+        Fail(fileName, u"it is not a regular file"_s);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         Fail(fileName, file.errorString());

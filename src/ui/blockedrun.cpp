@@ -28,7 +28,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!IsUserInput(event->type()))
+        // Input reaches a window first and is passed on to the widget under it: judged there.
+        if (!IsUserInput(event->type()) || !watched->isWidgetType())
             return false;
         // A box that opened meanwhile (the worker's report, the question before quitting) must
         // be answerable.

@@ -276,18 +276,19 @@ void TestEncoderEndToEnd::thumbnail()
     QFETCH(QString, source);
     QFETCH(bool, written);
     QFETCH(QString, reason);
-    const QString picture = WorkDir + u"thumb1.jpg"_s;
-    QVERIFY(WriteFile(picture, "the previous video's picture"));
+    const QString previous = WorkDir + u"thumb1.jpg"_s;
+    QVERIFY(WriteFile(previous, "the previous video's picture"));
 
     const TResult<QString> outcome = RunThumbnail(Clip(source));
     QCOMPARE(outcome.HasValue(), written);
-    QCOMPARE(ThumbnailPath(), picture);
+    QCOMPARE(ReadFile(previous), QByteArray("the previous video's picture"));
     if (!written) {
-        QVERIFY(!QFileInfo::exists(picture));
         QVERIFY2(outcome.Error().contains(reason), qPrintable(outcome.Error()));
+        QCOMPARE(FolderEntries(WorkDir).size(), 2); // the encoder and the previous picture
         return;
     }
-    QCOMPARE(outcome.Value(), picture);
+    const QString picture = outcome.Value();
+    QCOMPARE(QFileInfo(picture).absolutePath() + u'/', WorkDir);
     // The old command decoded from the start and dropped everything before 3 s; its picture is
     // the reference.
     const QString referenceFolder = FDir.filePath(u"reference"_s);
