@@ -82,11 +82,28 @@ private:
     QList<QPointer<QWidget>> FOpen;
 };
 
+// QThread::create would do, but it pulls in std::future and with it the dynamic loader as a
+// library of the program.
+class TRunThread : public QThread
+{
+public:
+    explicit TRunThread(const std::function<void()> &work)
+        : FWork(work)
+    {
+    }
+
+protected:
+    void run() override { FWork(); }
+
+private:
+    std::function<void()> FWork;
+};
+
 } // namespace
 
 void RunBlocked(const std::function<void()> &work, TEncoderStop &stop, const QList<QWidget *> &open)
 {
-    std::unique_ptr<QThread> thread(QThread::create(work));
+    auto thread = std::make_unique<TRunThread>(work);
     QEventLoop loop;
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit,
                      Qt::QueuedConnection);
