@@ -29,8 +29,7 @@ void TEncoderStop::SetTimeLimit(std::chrono::milliseconds limit)
 bool TEncoderStop::TimedOut() const
 {
     const auto deadline = FDeadline.load();
-    return deadline != 0
-           && std::chrono::steady_clock::now().time_since_epoch().count() >= deadline;
+    return deadline != 0 && std::chrono::steady_clock::now().time_since_epoch().count() >= deadline;
 }
 
 std::chrono::milliseconds TEncoderStop::GracePeriod() const

@@ -14,9 +14,8 @@ class TEncoderStop
 public:
     // gracePeriod: how long each polite step gets before the next, firmer one. follows: a stop
     // whose requests count as this one's too; it must outlive this object.
-    explicit constexpr TEncoderStop(
-        std::chrono::milliseconds gracePeriod = std::chrono::seconds(2),
-        const TEncoderStop *follows = nullptr)
+    explicit constexpr TEncoderStop(std::chrono::milliseconds gracePeriod = std::chrono::seconds(2),
+                                    const TEncoderStop *follows = nullptr)
         : FGracePeriod(gracePeriod)
         , FFollows(follows)
     {
@@ -36,8 +35,8 @@ public:
     std::chrono::milliseconds GracePeriod() const;
 
 private:
-    std::atomic<bool> FStopRequested{false};
-    std::atomic<std::chrono::steady_clock::rep> FDeadline{0}; // 0: no limit
+    std::atomic<bool> FStopRequested {false};
+    std::atomic<std::chrono::steady_clock::rep> FDeadline {0}; // 0: no limit
     const std::chrono::milliseconds FGracePeriod;
     const TEncoderStop *FFollows;
 };

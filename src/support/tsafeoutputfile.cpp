@@ -55,7 +55,7 @@ QString TemporaryNameFor(const QString &finalName)
     if (extension.size() > ExtensionLimit)
         extension.clear();
     return u"."_s + stem + TemporaryMark + QString::number(QCoreApplication::applicationPid())
-           + u'-' + RandomPart() + extension;
+        + u'-' + RandomPart() + extension;
 }
 
 #ifndef Q_OS_WIN
@@ -100,7 +100,9 @@ bool TSafeOutputFile::IsTemporaryName(const QString &name)
 
 QString TSafeOutputFile::FinalNameProblem(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(Native(path).constData(), &st) != 0)
         return errno == ENOENT ? QString() : ErrnoText(errno);
     const QString shown = QDir::toNativeSeparators(path);
@@ -162,13 +164,17 @@ TResult<void> TSafeOutputFile::Commit()
         return Failure(reason);
     };
     // The file the encoder wrote must still be the one we made, not something put in its place.
-    struct stat made {};
-    struct stat now {};
+    struct stat made
+    {
+    };
+    struct stat now
+    {
+    };
     const QByteArray temporary = Native(FTemporaryPath);
     if (::fstat(FHandle, &made) != 0 || ::lstat(temporary.constData(), &now) != 0
         || !S_ISREG(now.st_mode) || made.st_dev != now.st_dev || made.st_ino != now.st_ino)
-        return failed(u"the temporary file %1 was replaced while it was written"_s.arg(
-            FTemporaryPath));
+        return failed(
+            u"the temporary file %1 was replaced while it was written"_s.arg(FTemporaryPath));
     if (const QString problem = FinalNameProblem(FFinalPath); !problem.isEmpty())
         return failed(problem);
     // The content must be on the disk before the name is: after a power loss the final name
@@ -195,8 +201,12 @@ void TSafeOutputFile::Discard()
         return;
     // Removed while still locked, so no sweeper can take it for a leftover meanwhile.
     const QByteArray temporary = Native(FTemporaryPath);
-    struct stat made {};
-    struct stat now {};
+    struct stat made
+    {
+    };
+    struct stat now
+    {
+    };
     if (::fstat(FHandle, &made) == 0 && ::lstat(temporary.constData(), &now) == 0
         && made.st_dev == now.st_dev && made.st_ino == now.st_ino)
         ::unlink(temporary.constData());
@@ -219,12 +229,15 @@ void TSafeOutputFile::RemoveLeftovers(const QString &folder)
         if (pid == self || ProcessRuns(pid))
             continue;
         const QByteArray path = Native(dir.filePath(name));
-        const int handle
-            = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int handle = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (handle < 0)
             continue;
-        struct stat opened {};
-        struct stat named {};
+        struct stat opened
+        {
+        };
+        struct stat named
+        {
+        };
         // A copy on another machine sharing the folder holds its lock; only a free one is ours to
         // take.
         if (::fstat(handle, &opened) == 0 && S_ISREG(opened.st_mode)
@@ -268,15 +281,14 @@ TResult<void> TSafeOutputFile::Create()
         if (handle == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_FILE_EXISTS)
                 continue;
-            return Failure(u"no temporary file can be made in %1"_s.arg(
-                QDir::toNativeSeparators(folder)));
+            return Failure(
+                u"no temporary file can be made in %1"_s.arg(QDir::toNativeSeparators(folder)));
         }
         FHandle = static_cast<int>(reinterpret_cast<qintptr>(handle));
         FTemporaryPath = QDir::toNativeSeparators(candidate);
         return {};
     }
-    return Failure(
-        u"no temporary file can be made in %1"_s.arg(QDir::toNativeSeparators(folder)));
+    return Failure(u"no temporary file can be made in %1"_s.arg(QDir::toNativeSeparators(folder)));
 }
 
 TResult<void> TSafeOutputFile::Commit()

@@ -16,4 +16,5 @@ class TEncoderStop;
 // When the wait is cut short (the application is told to quit, or the window closes and requests
 // stop), stop is requested and the wait goes on until work has ended; work must end soon after
 // stop is requested.
-void RunBlocked(const std::function<void()> &work, TEncoderStop &stop, const QList<QWidget *> &open);
+void RunBlocked(const std::function<void()> &work, TEncoderStop &stop,
+                const QList<QWidget *> &open);

@@ -85,7 +85,8 @@ void Convert(TMainForm &form, const QString &out)
     ChildOf<QLineEdit>(&form, "edtOutputPath")->setText(out);
     TModalWatcher boxes(QMessageBox::Ok);
     Click(form, "pnl3_btnGo");
-    [[maybe_unused]] const bool waited = QTest::qWaitFor([] { return OpenQuestion() != nullptr || !IsConverting; }, 600000);
+    [[maybe_unused]] const bool waited
+        = QTest::qWaitFor([] { return OpenQuestion() != nullptr || !IsConverting; }, 600000);
     if (QMessageBox *question = OpenQuestion())
         question->button(QMessageBox::No)->click();
     [[maybe_unused]] const bool ended = QTest::qWaitFor([] { return !IsConverting; }, 10000);
@@ -102,8 +103,8 @@ int main(int argc, char *argv[])
     if (arguments.isEmpty())
         return 2;
     const QString mode = arguments.takeFirst();
-    const QString out = mode == u"convert" && !arguments.isEmpty() ? arguments.takeFirst()
-                                                                    : QString();
+    const QString out
+        = mode == u"convert" && !arguments.isEmpty() ? arguments.takeFirst() : QString();
 
     auto form = std::make_unique<TMainForm>();
     MainForm = form.get();
@@ -115,10 +116,11 @@ int main(int argc, char *argv[])
     [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(form.get());
     Say(u"ready"_s);
     const QString barrier = qEnvironmentVariable("SESSIONHOST_BARRIER");
-    if (!barrier.isEmpty())
-        [[maybe_unused]] const bool opened = QTest::qWaitFor([&barrier] { return QFile::exists(barrier); }, 60000);
+    if (!barrier.isEmpty()) [[maybe_unused]]
+        const bool opened = QTest::qWaitFor([&barrier] { return QFile::exists(barrier); }, 60000);
     const QString encoder = qEnvironmentVariable("SESSIONHOST_ENCODER");
-    if (!encoder.isEmpty() && (!QFile::remove(EncoderPath()) || !QFile::copy(encoder, EncoderPath())))
+    if (!encoder.isEmpty()
+        && (!QFile::remove(EncoderPath()) || !QFile::copy(encoder, EncoderPath())))
         return 3;
 
     QTimer::singleShot(0, form.get(), [&] {
@@ -126,8 +128,8 @@ int main(int argc, char *argv[])
         if (mode == u"convert")
             Convert(*form, out);
         const QString hold = qEnvironmentVariable("SESSIONHOST_HOLD");
-        if (!hold.isEmpty())
-            [[maybe_unused]] const bool released = QTest::qWaitFor([&hold] { return QFile::exists(hold); }, 120000);
+        if (!hold.isEmpty()) [[maybe_unused]]
+            const bool released = QTest::qWaitFor([&hold] { return QFile::exists(hold); }, 120000);
         QCoreApplication::quit();
     });
     const int result = QCoreApplication::exec();

@@ -22,11 +22,17 @@ const QString FakeEncoder = QStringLiteral(FAKE_ENCODER);
 QString MakeColourClip(const QString &path, const QString &colour)
 {
     const TEncoderResult run = RunAndWait(
-        u"ffmpeg"_s,
-        {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-         u"color=c=%1:size=160x120:rate=25:duration=5"_s.arg(colour), u"-f"_s, u"lavfi"_s,
-         u"-i"_s, u"anullsrc=r=44100:cl=stereo"_s, u"-t"_s, u"5"_s, u"-c:v"_s, u"mpeg4"_s,
-         u"-q:v"_s, u"2"_s, u"-c:a"_s, u"pcm_s16le"_s, u"file:"_s + path},
+        u"ffmpeg"_s, {u"-nostdin"_s,    u"-loglevel"_s,
+                      u"error"_s,       u"-y"_s,
+                      u"-f"_s,          u"lavfi"_s,
+                      u"-i"_s,          u"color=c=%1:size=160x120:rate=25:duration=5"_s.arg(colour),
+                      u"-f"_s,          u"lavfi"_s,
+                      u"-i"_s,          u"anullsrc=r=44100:cl=stereo"_s,
+                      u"-t"_s,          u"5"_s,
+                      u"-c:v"_s,        u"mpeg4"_s,
+                      u"-q:v"_s,        u"2"_s,
+                      u"-c:a"_s,        u"pcm_s16le"_s,
+                      u"file:"_s + path},
         QFileInfo(path).absolutePath());
     return run.Status == TEncoderStatus::Finished && run.ExitCode == 0 ? QString() : run.ErrorTail;
 }
@@ -110,19 +116,20 @@ void TestUserFiles::initTestCase()
     TClipSpec longClip = clip;
     longClip.Seconds = 30;
     longClip.Size = u"320x240"_s;
-    const QString failure = MakeClips(
-        u"ffmpeg"_s, FClips.path(),
-        {{u"clip.avi"_s, clip}, {u"- my 'clip'.avi"_s, clip}, {u"other.mov"_s, longer},
-         {u"long.avi"_s, longClip}});
+    const QString failure = MakeClips(u"ffmpeg"_s, FClips.path(),
+                                      {{u"clip.avi"_s, clip},
+                                       {u"- my 'clip'.avi"_s, clip},
+                                       {u"other.mov"_s, longer},
+                                       {u"long.avi"_s, longClip}});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     for (const QString &colour : {u"red"_s, u"blue"_s}) {
         const QString made = MakeColourClip(Clip(colour + u".avi"_s), colour);
         QVERIFY2(made.isEmpty(), qPrintable(made));
     }
     // Readable by the second user of secondUser().
-    QVERIFY(QFile::setPermissions(FClips.path(), QFile::permissions(FClips.path())
-                                                     | QFileDevice::ExeOther
-                                                     | QFileDevice::ReadOther));
+    QVERIFY(QFile::setPermissions(FClips.path(),
+                                  QFile::permissions(FClips.path()) | QFileDevice::ExeOther
+                                      | QFileDevice::ReadOther));
 }
 
 // Guards against the encoder writing through a link at the output name into a file elsewhere.
@@ -190,7 +197,10 @@ void TestUserFiles::killedConversionLeavesNoFinalName()
     host.setProcessEnvironment(HostEnvironment(tmp.filePath(u"t"_s)));
     host.start(Host, {u"convert"_s, out, Clip(u"long.avi"_s)});
     QVERIFY(host.waitForStarted());
-    const auto never = qScopeGuard([&host] { host.kill(); host.waitForFinished(); });
+    const auto never = qScopeGuard([&host] {
+        host.kill();
+        host.waitForFinished();
+    });
     QTRY_VERIFY_WITH_TIMEOUT(TemporaryFiles(out).size() == 1
                                  && QFileInfo(out + TemporaryFiles(out).first()).size() > 0,
                              60000);
@@ -386,7 +396,10 @@ void TestUserFiles::signalDuringThumbnail()
     host.setProcessEnvironment(environment);
     host.start(Host, {u"add"_s, Clip(u"clip.avi"_s)});
     QVERIFY(host.waitForStarted());
-    const auto never = qScopeGuard([&host] { host.kill(); host.waitForFinished(); });
+    const auto never = qScopeGuard([&host] {
+        host.kill();
+        host.waitForFinished();
+    });
     QTRY_VERIFY_WITH_TIMEOUT(ReadFile(log).contains("ready"), 30000);
     const pid_t encoder = LoggedPid(log);
     QVERIFY(Alive(encoder));
@@ -412,10 +425,9 @@ void TestUserFiles::secondUser()
     if (!IsRoot())
         QSKIP("running the program as another user needs root");
     QTemporaryDir shared;
-    QVERIFY(QFile::setPermissions(shared.path(), QFile::permissions(shared.path())
-                                                     | QFileDevice::WriteOther
-                                                     | QFileDevice::ExeOther
-                                                     | QFileDevice::ReadOther));
+    QVERIFY(QFile::setPermissions(shared.path(),
+                                  QFile::permissions(shared.path()) | QFileDevice::WriteOther
+                                      | QFileDevice::ExeOther | QFileDevice::ReadOther));
     QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
     const QString theirs = shared.filePath(u"Quenbry/"_s);
     QVERIFY(PreparePrivateFolder(theirs));
@@ -429,17 +441,24 @@ void TestUserFiles::secondUser()
     QProcess host;
     host.setProcessEnvironment(environment);
     host.setWorkingDirectory(shared.path());
-    host.start(u"setpriv"_s, {u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s,
-                              u"--"_s, Host, u"convert"_s, out, Clip(u"clip.avi"_s)});
+    host.start(u"setpriv"_s,
+               {u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s, u"--"_s, Host,
+                u"convert"_s, out, Clip(u"clip.avi"_s)});
     QVERIFY(host.waitForStarted());
-    const auto never = qScopeGuard([&host] { host.kill(); host.waitForFinished(); });
+    const auto never = qScopeGuard([&host] {
+        host.kill();
+        host.waitForFinished();
+    });
     QVERIFY(host.waitForFinished(120000));
     const QStringList lines = HostLines(host);
-    QVERIFY2(host.exitCode() == 0, qPrintable(lines.join(u'\n') + QString::fromUtf8(host.readAllStandardError())));
+    QVERIFY2(host.exitCode() == 0,
+             qPrintable(lines.join(u'\n') + QString::fromUtf8(host.readAllStandardError())));
     QVERIFY2(lines.contains(u"report "_s + Completed), qPrintable(lines.join(u'\n')));
 
     QCOMPARE(FolderDigests(theirs), before);
-    struct stat st {};
+    struct stat st
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(theirs).constData(), &st), 0);
     QCOMPARE(st.st_uid, 0u);
     const QString own = shared.filePath(u"Quenbry-nobody"_s);
@@ -463,10 +482,10 @@ void TestUserFiles::twoCopiesAddAtOnce()
     environment.insert(u"SESSIONHOST_HOLD"_s, hold);
     constexpr int Adds = 4;
     QProcess copies[2];
-    const QStringList colours{u"red"_s, u"blue"_s};
+    const QStringList colours {u"red"_s, u"blue"_s};
     for (int i = 0; i < 2; ++i) {
         copies[i].setProcessEnvironment(environment);
-        QStringList arguments{u"add"_s};
+        QStringList arguments {u"add"_s};
         for (int n = 0; n < Adds; ++n)
             arguments << Clip(colours[i] + u".avi"_s);
         copies[i].start(Host, arguments);
@@ -483,8 +502,8 @@ void TestUserFiles::twoCopiesAddAtOnce()
         for (int i = 0; i < 2; ++i)
             lines[i] << HostLines(copies[i]);
     };
-    QTRY_VERIFY_WITH_TIMEOUT((read(), lines[0].contains(u"ready"_s) && lines[1].contains(u"ready"_s)),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (read(), lines[0].contains(u"ready"_s) && lines[1].contains(u"ready"_s)), 30000);
     QVERIFY(WriteFile(barrier, "go"));
     const auto answers = [&](int i) {
         return lines[i].filter(QRegularExpression(u"^(picture|error|no picture)"_s)).size();

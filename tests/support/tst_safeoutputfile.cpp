@@ -1,7 +1,7 @@
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -22,7 +22,9 @@ QByteArray Native(const QString &path)
 
 bool IsLink(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::lstat(Native(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
@@ -101,7 +103,7 @@ void TestSafeOutputFile::commitsOntoFinalName()
     QCOMPARE(ReadFile(final), QByteArray("new content"));
     QCOMPARE(ReadFile(precious), QByteArray("precious"));
     QVERIFY(!QFileInfo::exists(dir.filePath(u"in/gone.mp4"_s)));
-    QCOMPARE(FolderEntries(dir.filePath(u"out"_s)), QStringList{u"clip.mp4"_s});
+    QCOMPARE(FolderEntries(dir.filePath(u"out"_s)), QStringList {u"clip.mp4"_s});
 }
 
 void TestSafeOutputFile::refusesWhatIsNotAFile_data()
@@ -129,7 +131,7 @@ void TestSafeOutputFile::refusesWhatIsNotAFile()
     QVERIFY(!created);
     QCOMPARE(created.Error(), final + u' ' + reason);
     QCOMPARE(file.TemporaryPath(), QString());
-    QCOMPARE(FolderEntries(dir.path()), QStringList{u"clip.mp4"_s});
+    QCOMPARE(FolderEntries(dir.path()), QStringList {u"clip.mp4"_s});
 }
 
 // Guards against a failed or stopped write destroying the file that had the name before.
@@ -151,7 +153,7 @@ void TestSafeOutputFile::discardKeepsEarlierFile()
         QVERIFY(WriteFile(dropped.TemporaryPath(), "half"));
     }
     QCOMPARE(ReadFile(final), QByteArray("earlier"));
-    QCOMPARE(FolderEntries(dir.path()), QStringList{u"clip.mp4"_s});
+    QCOMPARE(FolderEntries(dir.path()), QStringList {u"clip.mp4"_s});
 }
 
 void TestSafeOutputFile::temporaryName_data()
@@ -256,11 +258,13 @@ void TestSafeOutputFile::removesOnlyDeadLeftovers()
     TSafeOutputFile::RemoveLeftovers(dir.path());
     ::close(holder);
 
-    QStringList expected{running, ownNow, locked, linkNamed, u"clip.mp4"_s,
-                         u".clip.quenbry-partial.mp4"_s, writingName};
+    QStringList expected {running,    ownNow,        locked,
+                          linkNamed,  u"clip.mp4"_s, u".clip.quenbry-partial.mp4"_s,
+                          writingName};
     expected.sort();
-    QStringList found = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                   | QDir::NoDotAndDotDot);
+    QStringList found
+        = QDir(dir.path())
+              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     found.sort();
     QCOMPARE(found, expected);
     QCOMPARE(ReadFile(dir.filePath(u"clip.mp4"_s)), QByteArray("finished"));
