@@ -59,7 +59,7 @@ bool MakeKeyFramedClip(const QString &path, const QString &size, int seconds)
 // The program's thumbnail command, with the seek moved to seconds.
 QStringList InputSeek(int seconds)
 {
-    QStringList arguments = ThumbnailArguments(LongClip);
+    QStringList arguments = ThumbnailArguments(LongClip, u"thumb%d.jpg"_s);
     arguments[arguments.indexOf(u"-ss"_s) + 1] = QString::number(seconds);
     return arguments;
 }

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 // jpeglib.h needs size_t and FILE declared before it.
@@ -228,21 +229,29 @@ QImage Decode(QIODevice &file, const QString &fileName)
     return image;
 }
 
+void OpenForReading(QFile &file, const QString &fileName)
+{
+    // Opening a named pipe or a device waits for a writer that may never come.
+    if (const QFileInfo info(fileName); info.exists() && !info.isFile())
+        Fail(fileName, u"it is not a regular file"_s);
+    file.setFileName(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(fileName, file.errorString());
+}
+
 } // namespace
 
 QImage LoadJpegFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(fileName, file.errorString());
+    QFile file;
+    OpenForReading(file, fileName);
     return Decode(file, fileName);
 }
 
 QByteArray ReadJpegFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(fileName, file.errorString());
+    QFile file;
+    OpenForReading(file, fileName);
     const int limitMegabytes = QImageReader::allocationLimit();
     if (limitMegabytes > 0 && file.size() > qint64(limitMegabytes) * 1024 * 1024)
         Fail(fileName, u"the file of %1 bytes is larger than the limit of %2 MB"_s.arg(

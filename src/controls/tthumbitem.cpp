@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include "controls/jpegloader.h"
@@ -23,6 +24,9 @@ constexpr quint16 ThumbnailSize = 100;
 
 QImage LoadBmpFile(const QString &fileName)
 {
+    // Opening a named pipe or a device waits for a writer that may never come.
+    if (const QFileInfo info(fileName); info.exists() && !info.isFile())
+        FailBmp(fileName, u"it is not a regular file"_s);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         FailBmp(fileName, file.errorString());

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 const QStringList ThumbnailCommandFormat = {
     u"-nostdin"_s, u"-hide_banner"_s, u"-nostats"_s, u"-loglevel"_s, u"error"_s,
     u"-ss"_s, u"3"_s, u"-i"_s, u"{source}"_s,
-    u"-frames:v"_s, u"1"_s, u"-y"_s, u"thumb%d.jpg"_s,
+    u"-frames:v"_s, u"1"_s, u"-y"_s, u"{picture}"_s,
 };
 
 // The PSP format takes exactly one video and one audio stream, video first. The format has no
@@ -74,10 +74,10 @@ QString AudioFilterArgument(int volumePercent, int channels)
     return filter;
 }
 
-QStringList ThumbnailArguments(const QString &source)
+QStringList ThumbnailArguments(const QString &source, const QString &picturePattern)
 {
-    return FillCommandFormat(ThumbnailCommandFormat,
-                             {{u"{source}"_s, EncoderPathArgument(source)}});
+    return FillCommandFormat(ThumbnailCommandFormat, {{u"{source}"_s, EncoderPathArgument(source)},
+                                                      {u"{picture}"_s, picturePattern}});
 }
 
 QStringList ConversionArguments(const TWorkThreadInfo &info, const QString &source,

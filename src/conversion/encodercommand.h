@@ -12,18 +12,15 @@ class TWorkThreadInfo;
 // colons and leading dashes in a value can never split it or turn it into an option. No shell is
 // involved and there is no length limit.
 
-// Grabs the frame at 3 s into thumb1.jpg in the working folder. Seeking on the input side gives
-// the same frame as decoding from the start and dropping, but stays fast deep into long files.
-// Placeholder: {source}.
+// Grabs the frame at 3 s into a picture in the working folder, named by a pattern whose %d the
+// encoder numbers from 1. Seeking on the input side gives the same frame as decoding from the
+// start and dropping, but stays fast deep into long files. Placeholders: {source}, {picture}.
 extern const QStringList ThumbnailCommandFormat;
 
 // Converts one source into a PSP MP4 file. Placeholders: {source}, {videoencoder}, {resolution},
 // {framerate}, {videobitrate}, {aspect}, {channels}, {audiobitrate}, {samplerate}, {title},
 // {volume}, {output}.
 extern const QStringList ConversionCommandFormat;
-
-// Name of the picture the thumbnail command writes into the working folder.
-inline constexpr QStringView ThumbnailFileName = u"thumb1.jpg";
 
 // The xvid MPEG-4 Visual encoder, and the encoder's own one for builds without xvid.
 inline constexpr QStringView XvidVideoEncoder = u"libxvid";
@@ -33,8 +30,9 @@ inline constexpr QStringView NativeVideoEncoder = u"mpeg4";
 // pass over whole arguments: text inside a value is never looked at again.
 QStringList FillCommandFormat(const QStringList &format, const QMap<QString, QString> &values);
 
-// The arguments of the thumbnail command for the video at source.
-QStringList ThumbnailArguments(const QString &source);
+// The arguments of the thumbnail command for the video at source, its picture named by
+// picturePattern ("thumb%d.jpg" writes thumb1.jpg).
+QStringList ThumbnailArguments(const QString &source, const QString &picturePattern);
 
 // The arguments of the conversion command: the values of info (frame size, aspect, frame rate,
 // bit rates in kbit/s, sample rate in Hz, channels, volume in percent, title), the source and the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <QString>
 
 #include "conversion/conversionjudge.h"
@@ -12,18 +14,27 @@ class TWorkThreadInfo;
 // The two jobs the program gives its encoder, each run from EncoderPath() with WorkDir as its
 // working folder.
 
-// Where the thumbnail command leaves its picture: WorkDir + thumb1.jpg.
-QString ThumbnailPath();
+// How long one thumbnail run may take. Input seeking reads the container's header and index and
+// decodes from the key frame before 3 s: a few megabytes at most, which even a disk that first
+// has to spin up, an optical drive or a share at 1 MB/s delivers in well under half of it. A run
+// that takes longer is waiting on something that does not answer.
+inline constexpr std::chrono::seconds ThumbnailTimeLimit{60};
 
-// Grabs the frame at 3 s of the video at source into ThumbnailPath() and gives that path, or why
-// no picture came. An earlier thumb1.jpg is removed first, so a video without a frame at 3 s
-// (shorter, unreadable) can never show the picture of the video added before it.
-TResult<QString> RunThumbnail(const QString &source, TEncoderStop *stop = nullptr);
+// Grabs the frame at 3 s of the video at source into a picture of its own in WorkDir and gives
+// its path, or why no picture came; the caller removes the picture once it has read it. Its name
+// holds this copy's process number and a random part, so neither an earlier run nor another copy
+// of the program sharing the work folder can ever supply its picture. A source that is not a
+// regular file is refused before the encoder starts. The run ends when stop is requested (or,
+// without one, when the program is asked to quit, see QuitRequest) or when timeLimit has passed.
+TResult<QString> RunThumbnail(const QString &source, TEncoderStop *stop = nullptr,
+                              std::chrono::milliseconds timeLimit = ThumbnailTimeLimit);
 
 // Converts source into the PSP MP4 file output with the values of info and the given video
 // encoder (see TVideoEncoderChoice), then states 768 kbit/s in its profile atom, and judges the
-// result (see JudgeConversion). An output that is the source itself is refused before the encoder
-// starts, since the encoder would empty its own input.
+// result (see JudgeConversion). An output that is the source itself, and a source that is not a
+// regular file, are refused before the encoder starts. The encoder writes into a temporary file
+// beside output (see TSafeOutputFile), which replaces output only after a successful run: a
+// failed or stopped run leaves output as it was.
 TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &source,
                                 const QString &output, TEncoderStop *stop = nullptr,
                                 const QString &videoEncoder = XvidVideoEncoder.toString());

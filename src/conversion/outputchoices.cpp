@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QDir>
+
 #include "conversion/outputsettings.h"
 #include "conversion/tworkthreadinfo.h"
 
@@ -22,4 +24,17 @@ void FillWorkThreadInfo(TWorkThreadInfo &info, const TOutputChoices &choices,
     info.AudioBitrate = AudioBitrateTable.at(choices.AudioQuality);
     info.SampleRate = SampleRateTable.at(choices.SampleRate);
     info.Volume = (choices.Volume + 1) * 50;
+}
+
+TResult<QString> OutputFolderFromText(const QString &text)
+{
+    if (text.isEmpty())
+        return Failure(u"no folder is given"_s);
+    QString folder = text;
+    if (folder == u"~" || folder.startsWith(u"~/") || folder.startsWith(u"~"_s + QDir::separator()))
+        folder = QDir::homePath() + folder.mid(1);
+    if (!QDir::isAbsolutePath(QDir::fromNativeSeparators(folder)))
+        return Failure(u"\"%1\" is not a full path. A full path is needed: one that starts at the root "
+                       u"(%2) or at ~, the home folder."_s.arg(text, QDir::toNativeSeparators(QDir::rootPath())));
+    return QDir::toNativeSeparators(folder);
 }

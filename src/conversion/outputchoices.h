@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "support/tresult.h"
+
 class TWorkThreadInfo;
 
 // What the output settings view shows: the position of the chosen item of each list (see
@@ -25,3 +27,9 @@ struct TOutputChoices
 // lists, as a drop-down list's selection always does.
 void FillWorkThreadInfo(TWorkThreadInfo &info, const TOutputChoices &choices,
                         const QString &outputDir, const QStringList &files);
+
+// The folder the output folder text names, as an absolute path: a leading "~" (alone or before a
+// separator) stands for the user's home folder. Any other text that is not a full path would land
+// in whatever folder the program happens to run in, so it fails with the reason, as empty text
+// does.
+TResult<QString> OutputFolderFromText(const QString &text);

@@ -1,8 +1,13 @@
 #include "conversion/tencoderstop.h"
 
-TEncoderStop::TEncoderStop(std::chrono::milliseconds gracePeriod)
-    : FGracePeriod(gracePeriod)
+namespace {
+// Constant-initialised, so that a signal handler can reach it at any time.
+constinit TEncoderStop ProgramQuit;
+} // namespace
+
+TEncoderStop &QuitRequest()
 {
+    return ProgramQuit;
 }
 
 void TEncoderStop::RequestStop()
@@ -12,7 +17,19 @@ void TEncoderStop::RequestStop()
 
 bool TEncoderStop::StopRequested() const
 {
-    return FStopRequested.load();
+    return FStopRequested.load() || TimedOut() || (FFollows && FFollows->StopRequested());
+}
+
+void TEncoderStop::SetTimeLimit(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    FDeadline.store(deadline.time_since_epoch().count());
+}
+
+bool TEncoderStop::TimedOut() const
+{
+    const auto deadline = FDeadline.load();
+    return deadline != 0 && std::chrono::steady_clock::now().time_since_epoch().count() >= deadline;
 }
 
 std::chrono::milliseconds TEncoderStop::GracePeriod() const

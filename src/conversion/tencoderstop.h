@@ -6,19 +6,42 @@
 // Lets one thread stop the encoder that another thread waits for in RunAndWait: the UI thread
 // closing the window while the worker converts. A request is final; it also keeps every later
 // RunAndWait with this object from starting its encoder.
+//
+// A stop may also follow another one (it is then requested whenever that one is) and carry a
+// time limit, so that one object tells a run everything that may end it.
 class TEncoderStop
 {
 public:
-    // gracePeriod: how long each polite step gets before the next, firmer one.
-    explicit TEncoderStop(std::chrono::milliseconds gracePeriod = std::chrono::seconds(2));
+    // gracePeriod: how long each polite step gets before the next, firmer one. follows: a stop
+    // whose requests count as this one's too; it must outlive this object.
+    explicit constexpr TEncoderStop(std::chrono::milliseconds gracePeriod = std::chrono::seconds(2),
+                                    const TEncoderStop *follows = nullptr)
+        : FGracePeriod(gracePeriod)
+        , FFollows(follows)
+    {
+    }
 
-    // Callable from any thread, any number of times.
+    // Callable from any thread, any number of times, and from a signal handler.
     void RequestStop();
+    // Own request, the followed stop's, or the time limit passed.
     bool StopRequested() const;
+
+    // Counts as requested once limit has passed from now. Set on the thread that runs the encoder,
+    // before the run.
+    void SetTimeLimit(std::chrono::milliseconds limit);
+    // Whether the time limit has passed.
+    bool TimedOut() const;
 
     std::chrono::milliseconds GracePeriod() const;
 
 private:
-    std::atomic<bool> FStopRequested{false};
+    std::atomic<bool> FStopRequested {false};
+    std::atomic<std::chrono::steady_clock::rep> FDeadline {0}; // 0: no limit
     const std::chrono::milliseconds FGracePeriod;
+    const TEncoderStop *FFollows;
 };
+
+// The program's own stop: requested when the session ends the program (SIGTERM, SIGINT, SIGHUP),
+// from the signal handler itself, since the UI thread may be waiting for an encoder and see no
+// event until it has ended. Every thumbnail run follows it; it is never cleared.
+TEncoderStop &QuitRequest();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include "conversion/encoderjobs.h"
 #include "conversion/outputname.h"
@@ -10,6 +11,7 @@
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
 #include "support/filehelpers.h"
+#include "support/tsafeoutputfile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +42,12 @@ void TVideo2H264Thread::Stop()
         const std::lock_guard lock(FAnswerMutex);
     }
     FAnswerReady.notify_all();
+}
+
+QString TVideo2H264Thread::ReplacedOutputReason(const QString &output, const QString &later)
+{
+    return u"its output %1 was replaced by that of %2"_s.arg(QDir::toNativeSeparators(output),
+                                                             QDir::toNativeSeparators(later));
 }
 
 QString TVideo2H264Thread::FailureLine(const QString &source, const QString &reason)
@@ -95,7 +103,7 @@ bool TVideo2H264Thread::AskOpenOutputFolder()
     return FAnswer.value_or(false) && !FStopping;
 }
 
-TResult<void> TVideo2H264Thread::ConvertFile(const QString &entry)
+TResult<QString> TVideo2H264Thread::ConvertFile(const QString &entry)
 {
     const QString source = ShortPathName(entry);
     // The folder can vanish while the job runs; an empty folder would put the output beside the
@@ -110,6 +118,9 @@ TResult<void> TVideo2H264Thread::ConvertFile(const QString &entry)
         return Failure(u"the output folder no longer exists"_s);
     if (source.isEmpty())
         return Failure(u"the file does not exist"_s);
+    // A pipe or a device would keep the encoder waiting for ever.
+    if (const TResult<void> readable = CheckSourceFile(source); !readable)
+        return Failure(readable.Error());
     if (IsSameFile(source, output))
         return Failure(u"the output would replace the source"_s);
     // A file further up or down the list may lie in the output folder under this output's name;
@@ -122,14 +133,12 @@ TResult<void> TVideo2H264Thread::ConvertFile(const QString &entry)
     if (const TResult<void> encoder = EnsureEncoder(); !encoder)
         return Failure(u"the encoder cannot be written: "_s + encoder.Error());
 
+    // A failed or stopped run leaves no file of its own behind and the output's name as it was.
     const TConversionResult converted
         = RunConversion(*FInfo, source, output, &FStop, FVideoEncoders.For(EncoderPath(), &FStop));
     if (converted)
-        return {};
+        return output;
     const TConversionFailure &failure = converted.Error();
-    // A failed or stopped run must not leave a stub or a truncated file that looks like a result.
-    if (failure.Run.Status != TEncoderStatus::FailedToStart)
-        QFile::remove(output);
     if (failure.Run.Status == TEncoderStatus::Stopped)
         return Failure(u"the conversion was stopped"_s);
     return Failure(failure.Reason.isEmpty() ? u"the conversion failed"_s : failure.Reason);
@@ -140,15 +149,28 @@ void TVideo2H264Thread::ProcessJob()
     if (FInfo->OutputDir.isEmpty() || !QDir().mkpath(FInfo->OutputDir))
         return;
 
+    // What an earlier run of the program left when it was killed mid-file.
+    TSafeOutputFile::RemoveLeftovers(FInfo->OutputDir);
+
     FStatusText = u"Convering vodio to h264 stream ... "_s;
     UpdateStatus();
 
     QStringList failures;
+    // Which source each output written so far came from: two sources of one name give one
+    // output, and the later replaces the earlier, which is then no longer converted.
+    QHash<QString, QString> writtenFrom;
     const qsizetype count = FInfo->FileList ? FInfo->FileList->size() : 0;
     for (qsizetype i = 0; i < count && !FStopping; ++i) {
         const QString entry = FInfo->FileList->at(i);
-        if (const TResult<void> converted = ConvertFile(entry); !converted)
+        const TResult<QString> converted = ConvertFile(entry);
+        if (!converted) {
             failures << FailureLine(entry, converted.Error());
+            continue;
+        }
+        const QString earlier = writtenFrom.value(converted.Value());
+        if (!earlier.isEmpty())
+            failures << FailureLine(earlier, ReplacedOutputReason(converted.Value(), entry));
+        writtenFrom.insert(converted.Value(), entry);
     }
     if (FStopping) {
         FInfo->FileList.reset();

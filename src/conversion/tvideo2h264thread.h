@@ -34,6 +34,9 @@ public:
 
     // The text shown for a failed file: its path, ": ", then the reason.
     static QString FailureLine(const QString &source, const QString &reason);
+    // The reason given for an earlier source whose output a later source of the same name
+    // replaced.
+    static QString ReplacedOutputReason(const QString &output, const QString &later);
 
 protected:
     void ProcessJob() override;
@@ -43,8 +46,8 @@ protected:
 private:
     TVideo2H264Thread(TWorkThreadInfo *info, QObject *uiContext, TConversionHost *host);
 
-    // Converts one entry of the list, or says why it could not.
-    TResult<void> ConvertFile(const QString &entry);
+    // Converts one entry of the list and gives the output path it wrote, or says why it could not.
+    TResult<QString> ConvertFile(const QString &entry);
     bool AskOpenOutputFolder();
     void OpenOutputFolder();
     void CallUi(const std::function<void()> &call);

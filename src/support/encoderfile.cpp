@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "support/filehelpers.h"
 #include "support/privatefolder.h"
@@ -16,13 +17,32 @@ QString WorkFolderPath()
     return temp + u"Quenbry"_s + QDir::separator();
 }
 
+QString UserWorkFolderPath(const QString &folder)
+{
+    QString user = CurrentUserName();
+    static const QRegularExpression plain(u"^[A-Za-z0-9._-]+$"_s);
+    if (!plain.match(user).hasMatch() || user.startsWith(u'.'))
+        user = CurrentUserNumber();
+    QString base = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    return QDir::toNativeSeparators(base + u'-' + user) + QDir::separator();
+}
+
 TResult<QString> PrepareWorkFolder(const QString &folder)
 {
+    // A shared temporary folder is shared by users: the first to run the program owns the
+    // described folder, everyone else gets one of their own beside it.
+    QString chosen = folder;
+    if (IsOtherUsersFolder(folder))
+        chosen = UserWorkFolderPath(folder);
     // Every later step, the clean-up at close above all, relies on the work folder being a
     // private folder that exists.
-    if (const TResult<void> prepared = PreparePrivateFolder(folder); !prepared)
+    if (const TResult<void> prepared = PreparePrivateFolder(chosen); !prepared) {
+        if (chosen != folder)
+            return Failure(u"it belongs to another user, and the folder %1 of this user's own cannot be used: %2"_s.arg(
+                chosen, prepared.Error()));
         return Failure(prepared.Error());
-    const QString workDir = WithTrailingSeparator(ShortPathName(folder));
+    }
+    const QString workDir = WithTrailingSeparator(ShortPathName(chosen));
     if (workDir.isEmpty())
         return Failure(u"its path cannot be resolved"_s);
     return workDir;

@@ -9,9 +9,15 @@
 // Where start-up makes the work folder: the temporary folder + "Quenbry" + the separator.
 QString WorkFolderPath();
 
-// Makes folder (see PreparePrivateFolder) and gives the form WorkDir takes: its short form with
-// a trailing separator. Fails with the reason when the folder cannot be made, is not ours, or
-// its path cannot be resolved.
+// The user's own work folder beside folder, for when folder belongs to another user of a shared
+// temporary folder: folder's name + "-" + the user name (the user number where the name holds
+// anything but letters, digits, dots, dashes and underscores) + the separator.
+QString UserWorkFolderPath(const QString &folder);
+
+// Makes folder (see PreparePrivateFolder), or UserWorkFolderPath(folder) when folder is a folder
+// of another user, and gives the form WorkDir takes: its short form with a trailing separator.
+// Another user's folder is never written into. Fails with the reason when the folder cannot be
+// made, is not ours, or its path cannot be resolved.
 TResult<QString> PrepareWorkFolder(const QString &folder);
 
 // Where the program's encoder lives while it runs: WorkDir + "av".

@@ -7,6 +7,10 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -146,5 +150,36 @@ QString ShortPathName(const QString &path)
     if (path.isEmpty() || !QFileInfo::exists(path))
         return {};
     return path;
+#endif
+}
+
+TResult<void> CheckSourceFile(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Failure(u"The file does not exist"_s);
+    if (info.isDir())
+        return Failure(u"It is a folder, not a video file"_s);
+    if (!info.isFile())
+        return Failure(u"It is not a regular file, so reading it could wait for ever"_s);
+    return {};
+#else
+    // Followed through links: what counts is what the encoder would open.
+    struct stat st {};
+    if (path.isEmpty()
+        || ::stat(QFile::encodeName(QDir::fromNativeSeparators(path)).constData(), &st) != 0) {
+        if (path.isEmpty() || errno == ENOENT || errno == ENOTDIR)
+            return Failure(u"The file does not exist"_s);
+        return Failure(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (S_ISREG(st.st_mode))
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return Failure(u"It is a folder, not a video file"_s);
+    const QString what = S_ISFIFO(st.st_mode)   ? u"a named pipe"_s
+                         : S_ISSOCK(st.st_mode) ? u"a socket"_s
+                                                : u"a device"_s;
+    return Failure(u"It is %1, not a regular file: reading it could wait for ever"_s.arg(what));
 #endif
 }

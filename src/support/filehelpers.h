@@ -35,3 +35,8 @@ QString ShortPathName(const QString &path);
 
 // path with exactly one trailing native separator appended when it has none.
 QString WithTrailingSeparator(const QString &path);
+
+// Whether the file at path can be read as a source without the reading waiting for ever: it must
+// exist and be a regular file (a link to one is fine). A named pipe, a socket, a device or a folder
+// fails with the reason, said for the user.
+TResult<void> CheckSourceFile(const QString &path);

@@ -7,6 +7,7 @@
 #ifndef Q_OS_WIN
 #include <cerrno>
 #include <cstring>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -27,6 +28,21 @@ QString ErrnoText(int error)
 
 #ifdef Q_OS_WIN
 
+bool IsOtherUsersFolder(const QString &)
+{
+    return false;
+}
+
+QString CurrentUserName()
+{
+    return qEnvironmentVariable("USERNAME");
+}
+
+QString CurrentUserNumber()
+{
+    return {};
+}
+
 TResult<void> PreparePrivateFolder(const QString &path)
 {
     if (path.isEmpty())
@@ -44,6 +60,26 @@ TResult<void> CanExecuteFile(const QString &path)
 }
 
 #else
+
+bool IsOtherUsersFolder(const QString &path)
+{
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(QDir::fromNativeSeparators(path)));
+    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid != ::geteuid();
+}
+
+QString CurrentUserName()
+{
+    // From the user database, not from $USER, which anyone can set to anything.
+    if (const passwd *entry = ::getpwuid(::geteuid()); entry && entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return {};
+}
+
+QString CurrentUserNumber()
+{
+    return QString::number(::geteuid());
+}
 
 TResult<void> PreparePrivateFolder(const QString &path)
 {

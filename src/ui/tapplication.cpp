@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 
+#include "conversion/tencoderstop.h"
 #include "ui/tmainform.h"
 
 #ifndef Q_OS_WIN
@@ -33,6 +34,8 @@ int SignalPipe[2] = {-1, -1};
 
 void OnStopSignal(int)
 {
+    // Seen at once by a thumbnail run that holds up the UI thread; the byte ends the event loop.
+    QuitRequest().RequestStop();
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(SignalPipe[0], &byte, 1);
 }

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -22,11 +23,13 @@
 #include "controls/jpegloader.h"
 #include "conversion/encoderjobs.h"
 #include "conversion/outputchoices.h"
+#include "conversion/tencoderstop.h"
 #include "conversion/tvideo2h264thread.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
+#include "ui/blockedrun.h"
 #include "ui/browseforfolder.h"
 #include "ui/taboutform.h"
 #include "ui/tapplication.h"
@@ -302,7 +305,8 @@ void TMainForm::SpeedButton3Click()
 
 void TMainForm::butBrowseClick()
 {
-    const QString folder = FUi->edtOutputPath->text();
+    const TResult<QString> chosen = OutputFolderFromText(FUi->edtOutputPath->text());
+    const QString folder = chosen ? chosen.Value() : QString();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()));
 }
@@ -357,13 +361,29 @@ void TMainForm::pnl1_btnAddClick()
 
 void TMainForm::AddVideo(const QString &fileName)
 {
+    // A close during an earlier video of the same add ends the add.
+    if (FClosed)
+        return;
     TThumbItem *item = FUi->PhotoThumbPanel1->ThumbItems().Add();
     // Each step that fails ends the add with a message; the new item stays in the list.
     item->setFileName(fileName);
     if (const TResult<void> encoder = EnsureEncoder(); !encoder)
         throw std::runtime_error(
             QString(u"The encoder cannot be written: "_s + encoder.Error()).toStdString());
-    const TResult<QString> thumbnail = RunThumbnail(fileName);
+    // The window stays blocked while the encoder runs, but the close picture, a close from the
+    // desktop and the session's signals still end the program.
+    TEncoderStop closing(std::chrono::seconds(1), &QuitRequest());
+    TResult<QString> thumbnail = Failure(QString());
+    FThumbnailStop = &closing;
+    RunBlocked([&] { thumbnail = RunThumbnail(fileName, &closing); }, closing,
+               {FUi->Image1, FUi->Image2});
+    FThumbnailStop = nullptr;
+    const auto removePicture = qScopeGuard([&thumbnail] {
+        if (thumbnail)
+            QFile::remove(thumbnail.Value());
+    });
+    if (closing.StopRequested())
+        return; // the program is ending; there is nobody left to tell
     if (!thumbnail)
         throw std::runtime_error(u"No thumbnail could be made for %1:\n%2"_s
                                      .arg(QDir::toNativeSeparators(fileName), thumbnail.Error())
@@ -407,7 +427,8 @@ void TMainForm::pnl3_btnGoClick()
         return;
     }
 
-    const QString folder = FUi->edtOutputPath->text();
+    const TResult<QString> chosenFolder = OutputFolderFromText(FUi->edtOutputPath->text());
+    const QString folder = chosenFolder ? chosenFolder.Value() : QString();
     QStringList files;
     const TThumbItems &items = FUi->PhotoThumbPanel1->ThumbItems();
     for (int i = 0; i < items.Count(); ++i)
@@ -426,13 +447,13 @@ void TMainForm::pnl3_btnGoClick()
 
     // A folder that cannot be made (no text, no permission, a file in the way) would start a
     // worker that converts nothing and says nothing: refuse it here instead.
-    const bool folderReady = !folder.isEmpty()
+    const bool folderReady = chosenFolder && !folder.isEmpty()
                              && (QFileInfo(folder).isDir() || QDir().mkpath(folder))
                              && QFileInfo(folder).isDir();
     if (!folderReady) {
         QMessageBox box(QMessageBox::Critical, TApplication::Title(),
                         u"Unable to create directory."_s, QMessageBox::Ok, this);
-        box.setInformativeText(FolderProblem(folder));
+        box.setInformativeText(chosenFolder ? FolderProblem(folder) : chosenFolder.Error());
         box.exec();
         return;
     }
@@ -501,6 +522,9 @@ void TMainForm::closeEvent(QCloseEvent *event)
         }
     }
     StopConversion();
+    FClosed = true;
+    if (FThumbnailStop)
+        FThumbnailStop->RequestStop();
     event->accept();
 }
 

@@ -9,6 +9,7 @@
 
 class QMessageBox;
 class QTimer;
+class TEncoderStop;
 class TVideo2H264Thread;
 class TWorkThreadInfo;
 
@@ -108,6 +109,8 @@ private:
     QString FOpenFolder; // where the video open dialog was last left
     std::unique_ptr<TWorkThreadInfo> FWorkInfo;
     QString FStartupError;
+    TEncoderStop *FThumbnailStop = nullptr; // the thumbnail run under way, stopped by a close
+    bool FClosed = false;
 };
 
 // The one main window, reachable process-wide while it exists.

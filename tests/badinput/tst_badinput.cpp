@@ -124,7 +124,7 @@ void TestBadInput::sources_data()
     QTest::addColumn<QString>("addError"); // part of the reason the add gives; empty: a thumbnail
     QTest::addColumn<QString>("failure");  // part of the reason the report gives; empty: converted
 
-    QTest::newRow("missing file") << u"missing.avi"_s << u"No such file or directory"_s
+    QTest::newRow("missing file") << u"missing.avi"_s << u"The file does not exist"_s
                                   << u"the file does not exist"_s;
     QTest::newRow("zero-byte .avi") << u"zero.avi"_s << u"Invalid data found"_s
                                     << u"Invalid data found"_s;

@@ -7,18 +7,28 @@
 #include "common/testmain.h"
 #include "common/userdriver.h"
 #include "conversion/encoderjobs.h"
+#include "support/tsafeoutputfile.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // The encoder that converts output, once it has written part of it: its process and the size of
-// what it wrote; 0 and 0 while there is none.
+// what it wrote into its temporary file beside output; 0 and 0 while there is none.
 std::pair<pid_t, qint64> EncoderWriting(const QString &workDir, const QString &output)
 {
+    const QFileInfo final(output);
     for (const pid_t pid : EncoderProcesses(workDir)) {
-        if (CommandLine(pid).contains(QFile::encodeName(output)))
-            return {pid, QFileInfo(output).size()};
+        // The output is the last argument; the command line ends in a zero byte.
+        const QList<QByteArray> arguments = ReadFile(u"/proc/%1/cmdline"_s.arg(pid)).split('\0');
+        QByteArray target = arguments.value(arguments.size() - 2);
+        if (target.startsWith("file:"))
+            target = target.mid(5);
+        const QFileInfo written(QFile::decodeName(target));
+        if (written.absolutePath() == final.absolutePath()
+            && TSafeOutputFile::IsTemporaryName(written.fileName())
+            && written.fileName().startsWith(u'.' + final.completeBaseName() + u'.'))
+            return {pid, written.size()};
     }
     return {0, 0};
 }
@@ -110,9 +120,8 @@ void TestFaults::hungEncoderStoppedByClose_data()
         << u"hang:ignoreint"_s << QByteArray("SIGINT\nSIGTERM\n");
     QTest::newRow("ignores every request") << u"hang:stubborn"_s
                                            << QByteArray("SIGINT\nSIGTERM\n");
-    // The real encoder waits on a source that became a pipe nobody writes to, as a stalled
-    // network share would keep it waiting.
-    QTest::newRow("real encoder waiting on its input") << QString() << QByteArray();
+    // The real encoder busy with a long file (a source that blocks is refused before it starts).
+    QTest::newRow("real encoder mid-file") << QString() << QByteArray();
 }
 
 // Guards against a close that leaves a hung encoder running, its half-written file behind, or
@@ -125,7 +134,7 @@ void TestFaults::hungEncoderStoppedByClose()
     QVERIFY(user.Ready());
     const QString source = user.Temp(u"clips/stalled.avi"_s);
     QVERIFY(QDir().mkpath(user.Temp(u"clips"_s)));
-    QVERIFY(QFile::copy(Clip(u"next.avi"_s), source));
+    QVERIFY(QFile::copy(Clip(mode.isEmpty() ? u"long.avi"_s : u"next.avi"_s), source));
     AddAll(user, {source});
     const QString out = user.Temp(u"out/"_s);
     user.SetOutput(out);
@@ -141,9 +150,6 @@ void TestFaults::hungEncoderStoppedByClose()
         fakeMode.emplace("FAKEENCODER_MODE", mode);
         fakePartial.emplace("FAKEENCODER_PARTIAL", u"1"_s);
         fakeLog.emplace("FAKEENCODER_LOG", log);
-    } else {
-        QVERIFY(QFile::remove(source));
-        QVERIFY(::mkfifo(QFile::encodeName(source).constData(), 0600) == 0);
     }
     const QByteArray sourceDigest = FileDigest(source);
 
@@ -152,7 +158,8 @@ void TestFaults::hungEncoderStoppedByClose()
     pid_t pid = 0;
     if (!mode.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(ReadFile(log).contains("ready"), 20000);
-        QVERIFY(QFileInfo::exists(out + u"stalled.mp4"_s));
+        QCOMPARE(FolderEntries(out).size(), 1);
+        QVERIFY(TSafeOutputFile::IsTemporaryName(FolderEntries(out).first()));
         const QByteArray seen = ReadFile(log);
         pid = seen.mid(seen.indexOf("pid=") + 4).split('\n').first().toInt();
     } else {

@@ -69,7 +69,7 @@ void TestEncoderCommand::thumbnail()
                                   u"-loglevel"_s, u"error"_s, u"-ss"_s, u"3"_s,
                                   u"-i"_s, u"file:/My Videos/clip:1.avi"_s,
                                   u"-frames:v"_s, u"1"_s, u"-y"_s, u"thumb%d.jpg"_s};
-    QCOMPARE(ThumbnailArguments(u"/My Videos/clip:1.avi"_s), expected);
+    QCOMPARE(ThumbnailArguments(u"/My Videos/clip:1.avi"_s, u"thumb%d.jpg"_s), expected);
 }
 
 void TestEncoderCommand::valuesArriveAsOneArgument_data()

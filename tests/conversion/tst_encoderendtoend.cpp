@@ -237,10 +237,12 @@ void TestEncoderEndToEnd::failures_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing source") << u"missing.avi"_s << u"No such file or directory"_s;
-    QTest::newRow("text file named .avi") << u"text.avi"_s << u"Invalid data found"_s;
-    QTest::newRow("audio-only file") << u"audio.wav"_s << u"The file has no video track"_s;
-    QTest::newRow("video without audio") << u"silent.avi"_s << u"The file has no audio track"_s;
+    QTest::addColumn<bool>("ran"); // whether the encoder got to judge the source
+    QTest::newRow("missing source") << u"missing.avi"_s << u"The file does not exist"_s << false;
+    QTest::newRow("text file named .avi") << u"text.avi"_s << u"Invalid data found"_s << true;
+    QTest::newRow("audio-only file") << u"audio.wav"_s << u"The file has no video track"_s << true;
+    QTest::newRow("video without audio")
+        << u"silent.avi"_s << u"The file has no audio track"_s << true;
 }
 
 // Guards against a failed conversion that passes for success or that waits without end.
@@ -248,11 +250,14 @@ void TestEncoderEndToEnd::failures()
 {
     QFETCH(QString, source);
     QFETCH(QString, reason);
+    QFETCH(bool, ran);
     const TConversionResult outcome = RunConversion(DefaultSettingsInfo(), Clip(source),
                                                     Output(u"failed.mp4"_s));
     QVERIFY(!outcome);
-    QCOMPARE(outcome.Error().Run.Status, TEncoderStatus::Finished);
+    QCOMPARE(outcome.Error().Run.Status,
+             ran ? TEncoderStatus::Finished : TEncoderStatus::FailedToStart);
     QVERIFY(outcome.Error().Run.ExitCode != 0);
+    QVERIFY(!QFileInfo::exists(Output(u"failed.mp4"_s)));
     QVERIFY2(outcome.Error().Reason.contains(reason), qPrintable(outcome.Error().Reason));
 }
 
@@ -276,18 +281,20 @@ void TestEncoderEndToEnd::thumbnail()
     QFETCH(QString, source);
     QFETCH(bool, written);
     QFETCH(QString, reason);
-    const QString picture = WorkDir + u"thumb1.jpg"_s;
-    QVERIFY(WriteFile(picture, "the previous video's picture"));
+    const QString previous = WorkDir + u"thumb1.jpg"_s;
+    QVERIFY(WriteFile(previous, "the previous video's picture"));
+    const QStringList before = FolderEntries(WorkDir);
 
     const TResult<QString> outcome = RunThumbnail(Clip(source));
     QCOMPARE(outcome.HasValue(), written);
-    QCOMPARE(ThumbnailPath(), picture);
+    QCOMPARE(ReadFile(previous), QByteArray("the previous video's picture"));
     if (!written) {
-        QVERIFY(!QFileInfo::exists(picture));
         QVERIFY2(outcome.Error().contains(reason), qPrintable(outcome.Error()));
+        QCOMPARE(FolderEntries(WorkDir), before); // no picture of its own left behind
         return;
     }
-    QCOMPARE(outcome.Value(), picture);
+    const QString picture = outcome.Value();
+    QCOMPARE(QFileInfo(picture).absolutePath() + u'/', WorkDir);
     // The old command decoded from the start and dropped everything before 3 s; its picture is
     // the reference.
     const QString referenceFolder = FDir.filePath(u"reference"_s);

@@ -1,5 +1,7 @@
 #include <memory>
+#include <sys/stat.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,7 +38,13 @@ private slots:
     void videoEncoderQuestionCanBeStopped();
     void outputThatIsTheSourceIsRefused_data();
     void outputThatIsTheSourceIsRefused();
-    void thumbnailWithoutPictureRemovesTheOldOne();
+    void thumbnailNeverShowsAnotherPicture();
+    void thumbnailTimeLimit_data();
+    void thumbnailTimeLimit();
+    void sourceThatBlocksIsRefused_data();
+    void sourceThatBlocksIsRefused();
+    void failedConversionKeepsEarlierOutput_data();
+    void failedConversionKeepsEarlierOutput();
     void encoderWordsBecomeTheReason();
     void stopRequestedBeforehand();
 
@@ -157,18 +165,153 @@ void TestEncoderJobs::outputThatIsTheSourceIsRefused()
     QVERIFY(!QFileInfo::exists(LogPath())); // the encoder never ran
 }
 
-// Guards against showing the previous video's picture for a video that yields none.
-void TestEncoderJobs::thumbnailWithoutPictureRemovesTheOldOne()
+// Guards against showing the picture of an earlier video, or of another copy of the program that
+// shares the work folder, for a video that yields none.
+void TestEncoderJobs::thumbnailNeverShowsAnotherPicture()
 {
     InstallFake();
-    const QString old = WorkDir + u"thumb1.jpg"_s;
-    QVERIFY(WriteFile(old, "old picture"));
+    const QString source = FDir->filePath(u"short.avi"_s);
+    QVERIFY(WriteFile(source, "video"));
+    const QStringList others{u"thumb1.jpg"_s, u"thumb-1-0000abcd-1.jpg"_s};
+    for (const QString &other : others)
+        QVERIFY(WriteFile(WorkDir + other, "another picture"));
 
-    const TResult<QString> outcome = RunThumbnail(FDir->filePath(u"short.avi"_s));
+    const TResult<QString> outcome = RunThumbnail(source);
     QVERIFY(!outcome);
-    QCOMPARE(ThumbnailPath(), old);
-    QVERIFY(!QFileInfo::exists(old));
     QCOMPARE(outcome.Error(), u"The video has no frame at 3 seconds"_s);
+    QStringList expected = others;
+    expected << EncoderFileName();
+    expected.sort();
+    QCOMPARE(FolderEntries(WorkDir), expected);
+}
+
+void TestEncoderJobs::thumbnailTimeLimit_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("stopped"); // by the caller rather than by the limit
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("ends on the first request")
+        << u"hang:graceful"_s << false << u"did not finish within 1 seconds"_s;
+    QTest::newRow("ignores every request")
+        << u"hang:stubborn"_s << false << u"did not finish within 1 seconds"_s;
+    QTest::newRow("stopped by the window before the limit")
+        << u"hang:graceful"_s << true << u"The encoder was stopped"_s;
+}
+
+// Guards against a thumbnail that waits for ever on a source that never answers.
+void TestEncoderJobs::thumbnailTimeLimit()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, stopped);
+    QFETCH(QString, reason);
+    InstallFake();
+    const QString source = FDir->filePath(u"stalled.avi"_s);
+    QVERIFY(WriteFile(source, "video"));
+    TEnvGuard fake("FAKEENCODER_MODE", mode);
+    TEnvGuard log("FAKEENCODER_LOG", LogPath());
+    TEncoderStop stop;
+    TResult<QString> outcome = Failure(QString());
+    QElapsedTimer clock;
+    clock.start();
+    {
+        TBackgroundRun run([&] {
+            outcome = RunThumbnail(source, &stop, std::chrono::milliseconds(stopped ? 60000 : 1000));
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(ReadFile(LogPath()).contains("ready"), 10000);
+        if (stopped)
+            stop.RequestStop();
+        QTRY_VERIFY_WITH_TIMEOUT(run.Finished(), 10000);
+    }
+    QVERIFY(!outcome);
+    QVERIFY2(outcome.Error().contains(reason), qPrintable(outcome.Error()));
+    // One second of limit plus the two grace periods of a second each at most.
+    QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(FolderEntries(WorkDir), QStringList{EncoderFileName()});
+}
+
+void TestEncoderJobs::sourceThatBlocksIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << u"pipe"_s << u"It is a named pipe, not a regular file"_s;
+    QTest::newRow("link to a named pipe") << u"link"_s << u"It is a named pipe, not a regular file"_s;
+    QTest::newRow("device") << u"device"_s << u"It is a device, not a regular file"_s;
+    QTest::newRow("folder") << u"folder"_s << u"It is a folder, not a video file"_s;
+    QTest::newRow("missing") << u"missing"_s << u"The file does not exist"_s;
+}
+
+// Guards against an encoder started on a source whose reading can wait for ever.
+void TestEncoderJobs::sourceThatBlocksIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    InstallFake();
+    TEnvGuard mode("FAKEENCODER_MODE", u"record"_s);
+    TEnvGuard log("FAKEENCODER_LOG", LogPath());
+    QString source = FDir->filePath(u"clip.avi"_s);
+    if (kind == u"pipe" || kind == u"link") {
+        const QString pipe = FDir->filePath(u"pipe.avi"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        if (kind == u"link")
+            QVERIFY(QFile::link(pipe, source));
+        else
+            source = pipe;
+    } else if (kind == u"device") {
+        source = u"/dev/zero"_s;
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(source));
+    }
+    const QString output = FDir->filePath(u"out/clip.mp4"_s);
+    QVERIFY(QDir().mkpath(FDir->filePath(u"out"_s)));
+
+    const TResult<QString> thumbnail = RunThumbnail(source);
+    QVERIFY(!thumbnail);
+    QVERIFY2(thumbnail.Error().startsWith(reason), qPrintable(thumbnail.Error()));
+    const TConversionResult conversion = RunConversion(DefaultSettingsInfo(), source, output);
+    QVERIFY(!conversion);
+    QVERIFY2(conversion.Error().Reason.startsWith(reason), qPrintable(conversion.Error().Reason));
+    QVERIFY(!QFileInfo::exists(LogPath())); // the encoder never ran
+    QCOMPARE(FolderEntries(FDir->filePath(u"out"_s)), QStringList());
+}
+
+void TestEncoderJobs::failedConversionKeepsEarlierOutput_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("encoder fails") << u"exit:1"_s << false;
+    QTest::newRow("encoder stopped mid-file") << u"hang:graceful"_s << true;
+    QTest::newRow("encoder writes nothing") << QString() << false;
+}
+
+// Guards against a failed or stopped conversion destroying the file that had the output's name,
+// or leaving a file of its own behind.
+void TestEncoderJobs::failedConversionKeepsEarlierOutput()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, stop);
+    InstallFake();
+    TEnvGuard fake("FAKEENCODER_MODE", mode);
+    TEnvGuard partial("FAKEENCODER_PARTIAL", u"1"_s);
+    TEnvGuard log("FAKEENCODER_LOG", LogPath());
+    const QString source = FDir->filePath(u"clip.avi"_s);
+    QVERIFY(WriteFile(source, "video"));
+    const QString output = FDir->filePath(u"out/clip.mp4"_s);
+    QVERIFY(WriteFile(output, "earlier output"));
+    TEncoderStop stopper;
+    TConversionResult outcome = TFailure<TConversionFailure>{{}};
+    {
+        TBackgroundRun run([&] {
+            outcome = RunConversion(DefaultSettingsInfo(), source, output, &stopper);
+        });
+        if (stop) {
+            QTRY_VERIFY_WITH_TIMEOUT(ReadFile(LogPath()).contains("ready"), 10000);
+            stopper.RequestStop();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(run.Finished(), 10000);
+    }
+    QVERIFY(!outcome);
+    QCOMPARE(FolderEntries(FDir->filePath(u"out"_s)), QStringList{u"clip.mp4"_s});
+    QCOMPARE(ReadFile(output), QByteArray("earlier output"));
 }
 
 // Guards against a failure reported without the encoder's own explanation.
@@ -176,6 +319,7 @@ void TestEncoderJobs::encoderWordsBecomeTheReason()
 {
     InstallFake();
     TEnvGuard mode("FAKEENCODER_MODE", u"exit:1"_s);
+    QVERIFY(WriteFile(FDir->filePath(u"a.avi"_s), "video"));
     const TConversionResult outcome = RunConversion(DefaultSettingsInfo(),
                                                     FDir->filePath(u"a.avi"_s),
                                                     FDir->filePath(u"a.mp4"_s));
@@ -189,6 +333,7 @@ void TestEncoderJobs::stopRequestedBeforehand()
     InstallFake();
     TEncoderStop stop;
     stop.RequestStop();
+    QVERIFY(WriteFile(FDir->filePath(u"a.avi"_s), "video"));
     const TConversionResult outcome = RunConversion(DefaultSettingsInfo(),
                                                     FDir->filePath(u"a.avi"_s),
                                                     FDir->filePath(u"a.mp4"_s), &stop);

@@ -14,6 +14,7 @@
 #include "support/encoderfile.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
+#include "support/tsafeoutputfile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -191,17 +192,25 @@ void TestVideo2H264Thread::report()
         QVERIFY(FolderEntries(WorkDir).filter(u"vstats"_s).isEmpty());
 }
 
-// Guards against two sources of one name racing for their output: the later one wins.
+// Guards against two sources of one name racing for their output: the later one wins, and the
+// earlier one is reported as not converted.
 void TestVideo2H264Thread::sameNameLaterWins()
 {
     TRecordingHost host;
-    Convert({Clip(u"clip one.avi"_s), Clip(u"other/clip one.mov"_s)}, host);
+    const QString earlier = Clip(u"clip one.avi"_s);
+    const QString later = Clip(u"other/clip one.mov"_s);
+    Convert({earlier, later}, host);
     QCOMPARE(FolderEntries(Out()), QStringList{u"clip one.mp4"_s});
     const double seconds = ProbeStream(Out() + u"clip one.mp4"_s, u"v"_s)
                                .value(u"format"_s).toObject().value(u"duration"_s)
                                .toString().toDouble();
     QVERIFY2(seconds > 3, qPrintable(QString::number(seconds)));
-    QCOMPARE(host.Statuses.last(), Completed);
+    QCOMPARE(host.Statuses.last(), u"PSP video file generation completed with errors."_s);
+    QCOMPARE(host.Informations.last(),
+             u"PSP video file generation completed with errors.\n\n"_s
+                 + TVideo2H264Thread::FailureLine(
+                     earlier, TVideo2H264Thread::ReplacedOutputReason(Out() + u"clip one.mp4"_s,
+                                                                      later)));
 }
 
 // Guards against the encoder overwriting an .mp4 source that lies in the output folder while it
@@ -271,7 +280,8 @@ void TestVideo2H264Thread::stopRemovesPartialOutput()
                                                                Clip(u"a.b.avi"_s)});
     std::unique_ptr<TVideo2H264Thread> worker(TVideo2H264Thread::Start(&FInfo, &host, &host));
     QTRY_VERIFY_WITH_TIMEOUT(ReadFile(log).contains("ready"), 20000);
-    QVERIFY(QFileInfo::exists(Out() + u"two.mp4"_s));
+    QCOMPARE(FolderEntries(Out()).size(), 1);
+    QVERIFY(TSafeOutputFile::IsTemporaryName(FolderEntries(Out()).first()));
     worker->Stop();
     QTRY_VERIFY_WITH_TIMEOUT(host.Ended, 20000);
     QVERIFY(worker->wait(10000));

@@ -24,6 +24,7 @@
 #include "conversion/encoderjobs.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/processvariables.h"
+#include "support/tsafeoutputfile.h"
 #include "ui/tmainform.h"
 
 using namespace Qt::StringLiterals;
@@ -158,6 +159,10 @@ void TestConversionFlow::goRefusesUnusableFolder_data()
     QTest::newRow("empty folder text") << u"empty"_s << u"no folder is given"_s;
     QTest::newRow("a file in the way") << u"file"_s << u"%1 is a file, not a folder"_s;
     QTest::newRow("below a file") << u"below"_s << u"%1 is a file, not a folder"_s;
+    QTest::newRow("relative text")
+        << u"relative"_s
+        << u"\"My PSP/\" is not a full path. A full path is needed: one that starts at the root (/) "
+           u"or at ~, the home folder."_s;
 }
 
 // Guards against a worker started for a folder that cannot exist, which used to convert nothing
@@ -168,9 +173,10 @@ void TestConversionFlow::goRefusesUnusableFolder()
     QFETCH(QString, reason);
     const QString file = FUser->Temp(u"a-file"_s);
     QVERIFY(WriteFile(file, "x"));
-    const QString folder = kind == u"empty" ? QString()
-                           : kind == u"file" ? file
-                                             : file + u"/sub/"_s;
+    const QString folder = kind == u"empty"      ? QString()
+                           : kind == u"file"     ? file
+                           : kind == u"relative" ? u"My PSP/"_s
+                                                 : file + u"/sub/"_s;
     FUser->Click("tabOutput");
     FUser->Child<QLineEdit>("edtOutputPath")->setText(folder);
     TModalWatcher watcher(QMessageBox::Ok);
@@ -202,7 +208,7 @@ void TestConversionFlow::addWithoutPicture_data()
     QTest::addColumn<QString>("reasonPart");
     QTest::newRow("not a video") << u"notes.avi"_s << u"failed"_s;
     QTest::newRow("shorter than 3 s") << u"short.avi"_s << u"no frame at 3 seconds"_s;
-    QTest::newRow("missing file") << u"missing.avi"_s << u"failed"_s;
+    QTest::newRow("missing file") << u"missing.avi"_s << u"does not exist"_s;
 }
 
 // Guards against a video without a picture silently getting the previous video's picture.
@@ -246,7 +252,8 @@ void TestConversionFlow::closeWhileConverting()
     FUser->Child<QLineEdit>("edtOutputPath")->setText(out);
     FUser->Click("pnl3_btnGo");
     QTRY_VERIFY_WITH_TIMEOUT(ReadFile(log).contains("ready"), 20000);
-    QVERIFY(QFileInfo::exists(out + u"first clip.mp4"_s));
+    QCOMPARE(FolderEntries(out).size(), 1);
+    QVERIFY(TSafeOutputFile::IsTemporaryName(FolderEntries(out).first()));
 
     {
         TModalWatcher no(QMessageBox::No);

@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include "common/testmain.h"
 #include "common/testsupport.h"
 #include "conversion/tworkthreadinfo.h"
+#include "support/encoderfile.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
 #include "ui/tmainform.h"
@@ -43,6 +45,8 @@ private slots:
     void leftoversAreReusedAndRemoved();
     void unusableWorkFolder_data();
     void unusableWorkFolder();
+    void anotherUsersWorkFolder_data();
+    void anotherUsersWorkFolder();
     void noexecTemporaryFolder();
     void startupFailureEndsWithNonZeroExit();
     void exceptionInHandlerIsReported();
@@ -134,6 +138,50 @@ void TestStartup::unusableWorkFolder()
              qPrintable(error));
     QCOMPARE(WorkDir, QString());
     QCOMPARE(FolderEntries(elsewhere), QStringList{u"precious.txt"_s});
+}
+
+void TestStartup::anotherUsersWorkFolder_data()
+{
+    QTest::addColumn<bool>("ownTaken"); // the folder beside it is another user's too
+    QTest::newRow("own folder beside it") << false;
+    QTest::newRow("own folder beside it taken as well") << true;
+}
+
+// Guards against a second user locked out by the first user's work folder, and against that
+// folder being written into or emptied.
+void TestStartup::anotherUsersWorkFolder()
+{
+    QFETCH(bool, ownTaken);
+    if (!IsRoot())
+        QSKIP("a folder of another user needs root");
+    QTemporaryDir root;
+    TEnvGuard env("TMPDIR", root.path());
+    const QString theirs = root.filePath(u"Quenbry/"_s);
+    const QString own = UserWorkFolderPath(theirs);
+    QCOMPARE(own, root.filePath(u"Quenbry-root/"_s));
+    QVERIFY(WriteFile(theirs + u"theirs.txt"_s, "theirs"));
+    QCOMPARE(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    if (ownTaken) {
+        QVERIFY(QDir().mkpath(own));
+        QCOMPARE(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+    }
+    QString error;
+    {
+        TMainForm form;
+        error = form.StartupError();
+        if (!ownTaken) {
+            QCOMPARE(error, QString());
+            QCOMPARE(WorkDir, own);
+            QVERIFY(QFileInfo(own + u"av"_s).isExecutable());
+        }
+    }
+    QCOMPARE(FolderEntries(theirs), QStringList{u"theirs.txt"_s});
+    if (ownTaken) {
+        QVERIFY2(error.contains(u"it belongs to another user"_s), qPrintable(error));
+        QCOMPARE(FolderEntries(own), QStringList());
+    } else {
+        QCOMPARE(FolderEntries(own), QStringList());
+    }
 }
 
 // Guards against an encoder that is written but can never run (temp folder mounted noexec).
