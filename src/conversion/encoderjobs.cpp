@@ -7,6 +7,7 @@
 #include "conversion/outputname.h"
 #include "conversion/pspprofile.h"
 #include "conversion/runandwait.h"
+#include "conversion/sourceprobe.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
 #include "support/processvariables.h"
@@ -46,7 +47,16 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
              TEncoderResult{}}};
     }
 
-    const QStringList arguments = ConversionArguments(info, source, output, videoEncoder);
+    // A video without sound gets a silent track, since the PSP format needs exactly one audio
+    // stream. A source the encoder cannot describe goes to the conversion as it is, which then
+    // fails with the encoder's own reason (or, after a stop, does not start).
+    TSilentTrack silentTrack;
+    if (const TResult<TSourceInfo> probed = ProbeSource(source, stop);
+        probed && probed.Value().HasVideo && !probed.Value().HasAudio)
+        silentTrack = {true, probed.Value().DurationMs};
+
+    const QStringList arguments
+        = ConversionArguments(info, source, output, videoEncoder, silentTrack);
     const TEncoderResult run = RunAndWait(EncoderPath(), arguments, WorkDir, stop);
 
     // Nothing to patch when the run or its file already failed; the judge says why.
