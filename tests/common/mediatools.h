@@ -27,6 +27,7 @@ struct TClipSpec
     int Quality = 4;          // of the video, 1 (best) to 31
     int KeyFrameInterval = 0; // in frames; 0: the encoder's choice
     QString Format;           // the container, for a name without an extension that tells it
+    QString AudioCodec = QStringLiteral("pcm_s16le");
 };
 
 // Writes the clip to path (format from its extension) with encoder; returns the encoder's tail
@@ -54,7 +55,7 @@ inline QString MakeClip(const QString &encoder, const QString &path, const TClip
     if (spec.Video && spec.KeyFrameInterval > 0)
         arguments << QStringLiteral("-g") << QString::number(spec.KeyFrameInterval);
     if (spec.AudioChannels > 0)
-        arguments << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le");
+        arguments << QStringLiteral("-c:a") << spec.AudioCodec;
     if (!spec.Format.isEmpty())
         arguments << QStringLiteral("-f") << spec.Format;
     arguments << QStringLiteral("file:") + path;
@@ -113,6 +114,26 @@ inline double FundamentalLevel(const QString &encoder, const QString &file)
     const QRegularExpressionMatch match
         = QRegularExpression(QStringLiteral("RMS level dB: (-?[0-9.]+)")).match(log);
     return match.hasMatch() ? match.captured(1).toDouble() : std::nan("");
+}
+
+// Peak level in dBFS of the file's audio over all channels; -inf for digital silence, NaN when it
+// cannot be measured.
+inline double PeakLevel(const QString &encoder, const QString &file)
+{
+    QProcess measure;
+    measure.start(encoder,
+                  {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
+                   QStringLiteral("-nostats"), QStringLiteral("-i"), QStringLiteral("file:") + file,
+                   QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-af"),
+                   QStringLiteral("astats=measure_perchannel=none:measure_overall=Peak_level"),
+                   QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    measure.waitForFinished(-1);
+    const QString log = QString::fromUtf8(measure.readAllStandardError());
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("Peak level dB: (-inf|-?[0-9.]+)")).match(log);
+    if (!match.hasMatch())
+        return std::nan("");
+    return match.captured(1) == QStringLiteral("-inf") ? -HUGE_VAL : match.captured(1).toDouble();
 }
 
 // What the PSP reads from the atoms of an output file.

@@ -139,8 +139,8 @@ void TestVideo2H264Thread::report_data()
         << QStringList{u"clip one.mp4"_s, u"a.b.mp4"_s, u"movie.mp4"_s} << QStringList();
     QTest::newRow("failures between good files")
         << QStringList{u"missing.avi"_s, u"two.mov"_s, u"notes.avi"_s, u"silent.avi"_s}
-        << QStringList{u"two.mp4"_s}
-        << QStringList{u"missing.avi"_s, u"notes.avi"_s, u"silent.avi"_s};
+        << QStringList{u"two.mp4"_s, u"silent.mp4"_s}
+        << QStringList{u"missing.avi"_s, u"notes.avi"_s};
 }
 
 // Guards against a failure reported as success, a loop that stops at the first failure, a stub
