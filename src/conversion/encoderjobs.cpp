@@ -8,6 +8,8 @@
 #include "conversion/pspprofile.h"
 #include "conversion/runandwait.h"
 #include "conversion/sourceprobe.h"
+#include "conversion/tencoderstop.h"
+#include "conversion/thmpicture.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
 #include "support/processvariables.h"
@@ -63,5 +65,19 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
     TResult<void> profile = Failure(QString());
     if (JudgeRun(run) && QFileInfo(output).size() > 0)
         profile = PatchPspVideoBitrate(output, PspMuxVideoBitrate);
-    return JudgeConversion(run, output, profile);
+    TConversionResult converted = JudgeConversion(run, output, profile);
+    if (!converted)
+        return converted;
+
+    // The PSP's picture of the output, only for a good one: the source's frame at the list
+    // thumbnail's moment (the output's own frame rate would move it), shaped as the output shows it.
+    if (const TResult<void> picture = WriteThmPicture(source, info.Aspect, ThmPathFor(output), stop);
+        !picture) {
+        TEncoderResult pictureRun = run;
+        if (stop && stop->StopRequested())
+            pictureRun.Status = TEncoderStatus::Stopped;
+        return TFailure<TConversionFailure>{
+            {u"The PSP picture could not be written: "_s + picture.Error(), pictureRun}};
+    }
+    return converted;
 }

@@ -22,7 +22,9 @@ TResult<QString> RunThumbnail(const QString &source, TEncoderStop *stop = nullpt
 
 // Converts source into the PSP MP4 file output with the values of info and the given video
 // encoder (see TVideoEncoderChoice), then states 768 kbit/s in its profile atom, and judges the
-// result (see JudgeConversion). A video without sound is given a silent track as long as itself. An output that is the source itself is refused before the encoder
+// result (see JudgeConversion). A video without sound is given a silent track as long as itself.
+// A good output gets its PSP picture beside it (see WriteThmPicture), replacing an earlier one;
+// when that fails, the conversion fails. An output that is the source itself is refused before the encoder
 // starts, since the encoder would empty its own input.
 TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &source,
                                 const QString &output, TEncoderStop *stop = nullptr,

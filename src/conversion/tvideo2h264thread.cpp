@@ -7,6 +7,7 @@
 #include "conversion/encoderjobs.h"
 #include "conversion/outputname.h"
 #include "conversion/tconversionhost.h"
+#include "conversion/thmpicture.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
 #include "support/filehelpers.h"
@@ -110,12 +111,13 @@ TResult<void> TVideo2H264Thread::ConvertFile(const QString &entry)
         return Failure(u"the output folder no longer exists"_s);
     if (source.isEmpty())
         return Failure(u"the file does not exist"_s);
-    if (IsSameFile(source, output))
+    const QString picture = ThmPathFor(output);
+    if (IsSameFile(source, output) || IsSameFile(source, picture))
         return Failure(u"the output would replace the source"_s);
-    // A file further up or down the list may lie in the output folder under this output's name;
-    // the encoder would write over it, before or after it is converted.
+    // A file further up or down the list may lie in the output folder under this output's name
+    // (or its picture's); the encoder would write over it, before or after it is converted.
     for (const QString &other : std::as_const(*FInfo->FileList)) {
-        if (IsSameFile(other, output))
+        if (IsSameFile(other, output) || IsSameFile(other, picture))
             return Failure(u"its output would replace %1, another file of the list"_s.arg(
                 QDir::toNativeSeparators(other)));
     }
@@ -127,9 +129,12 @@ TResult<void> TVideo2H264Thread::ConvertFile(const QString &entry)
     if (converted)
         return {};
     const TConversionFailure &failure = converted.Error();
-    // A failed or stopped run must not leave a stub or a truncated file that looks like a result.
-    if (failure.Run.Status != TEncoderStatus::FailedToStart)
+    // A failed or stopped run must not leave a stub or a truncated file that looks like a result,
+    // nor the picture of an earlier output beside it.
+    if (failure.Run.Status != TEncoderStatus::FailedToStart) {
         QFile::remove(output);
+        QFile::remove(picture);
+    }
     if (failure.Run.Status == TEncoderStatus::Stopped)
         return Failure(u"the conversion was stopped"_s);
     return Failure(failure.Reason.isEmpty() ? u"the conversion failed"_s : failure.Reason);

@@ -136,6 +136,75 @@ inline double PeakLevel(const QString &encoder, const QString &file)
     return match.captured(1) == QStringLiteral("-inf") ? -HUGE_VAL : match.captured(1).toDouble();
 }
 
+// One frame of file as RGB bytes, decoded by encoder: the one at seconds (seeking on the input
+// side), passed through filter when one is given. Empty when there is none.
+inline QByteArray RgbFrame(const QString &encoder, const QString &file, double seconds,
+                           const QString &filter = {})
+{
+    QStringList arguments = {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
+                             QStringLiteral("error"), QStringLiteral("-ss"),
+                             QString::number(seconds), QStringLiteral("-i"),
+                             QStringLiteral("file:") + file, QStringLiteral("-frames:v"),
+                             QStringLiteral("1")};
+    if (!filter.isEmpty())
+        arguments << QStringLiteral("-vf") << filter;
+    arguments << QStringLiteral("-f") << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt")
+              << QStringLiteral("rgb24") << QStringLiteral("pipe:1");
+    QProcess decode;
+    decode.start(encoder, arguments);
+    decode.waitForFinished(-1);
+    return decode.readAllStandardOutput();
+}
+
+// The mean absolute difference per sample of two pictures of equal size; NaN when they differ in
+// size or are empty.
+inline double MeanDifference(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size() || a.isEmpty())
+        return std::nan("");
+    qint64 sum = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        sum += std::abs(int(quint8(a[i])) - int(quint8(b[i])));
+    return double(sum) / double(a.size());
+}
+
+// What the markers of a JPEG file say: its frame size and whether it is baseline (SOF0, and no
+// other frame type). Width 0 when it is no JPEG.
+struct TJpegInfo
+{
+    int Width = 0;
+    int Height = 0;
+    bool Baseline = false;
+};
+
+inline TJpegInfo ReadJpegInfo(const QString &file)
+{
+    const QByteArray data = ReadFile(file);
+    TJpegInfo info;
+    if (!data.startsWith("\xff\xd8"))
+        return info;
+    int frames = 0;
+    for (qsizetype at = 2; at + 4 <= data.size();) {
+        if (quint8(data[at]) != 0xff)
+            break;
+        const quint8 marker = quint8(data[at + 1]);
+        const qsizetype length = qFromBigEndian<quint16>(data.constData() + at + 2);
+        // Start of frame: every type but the DHT, JPG and DAC markers among C0..CF.
+        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8
+            && marker != 0xcc) {
+            ++frames;
+            info.Baseline = marker == 0xc0;
+            info.Height = qFromBigEndian<quint16>(data.constData() + at + 5);
+            info.Width = qFromBigEndian<quint16>(data.constData() + at + 7);
+        }
+        if (marker == 0xda) // start of scan: the markers before it said everything
+            break;
+        at += 2 + length;
+    }
+    info.Baseline = info.Baseline && frames == 1;
+    return info;
+}
+
 // What the PSP reads from the atoms of an output file.
 struct TPspAtoms
 {

@@ -15,11 +15,13 @@
 #include "conversion/pspprofile.h"
 #include "conversion/runandwait.h"
 #include "conversion/tencoderstop.h"
+#include "conversion/thmpicture.h"
 #include "conversion/tvideoencoderchoice.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
+#include "support/tsafeoutputfile.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -102,6 +104,8 @@ private slots:
     void silentVideo();
     void structureCheckFindsFaults_data();
     void structureCheckFindsFaults();
+    void thmPicture_data();
+    void thmPicture();
     void failures_data();
     void failures();
     void thumbnail_data();
@@ -464,6 +468,77 @@ void TestEncoderEndToEnd::structureCheckFindsFaults()
     QVERIFY2(!problems.filter(problem).isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
+void TestEncoderEndToEnd::thmPicture_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("aspect");
+    QTest::addColumn<double>("moment"); // where in the source the picture's frame lies
+    QTest::addColumn<QRect>("frame");   // where it lies in the picture; black around it
+    QTest::newRow("4:3 at 3 s") << u"base.avi"_s << u"4:3"_s << 3.0 << QRect(0, 0, 160, 120);
+    QTest::newRow("16:9 between bars") << u"base.avi"_s << u"16:9"_s << 3.0
+                                       << QRect(0, 15, 160, 90);
+    QTest::newRow("clip shorter than 3 s: its first frame")
+        << u"short.avi"_s << u"4:3"_s << 0.0 << QRect(0, 0, 160, 120);
+    QTest::newRow("name with blanks") << u"my clip.avi"_s << u"4:3"_s << 3.0
+                                      << QRect(0, 0, 160, 120);
+}
+
+// Guards against an output without its PSP picture, a picture the PSP cannot read (size, not
+// baseline), of another moment than the list's thumbnail, squeezed instead of fitted, an earlier
+// picture kept, or a temporary file left behind.
+void TestEncoderEndToEnd::thmPicture()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, aspect);
+    QFETCH(double, moment);
+    QFETCH(QRect, frame);
+    TWorkThreadInfo info = DefaultSettingsInfo();
+    info.Aspect = aspect;
+    const QString output = Output(QFileInfo(source).completeBaseName() + u".mp4"_s);
+    const QString picture = QFileInfo(output).path() + u"/"_s
+                            + QFileInfo(source).completeBaseName() + u".THM"_s;
+    QVERIFY(WriteFile(picture, "an earlier output's picture"));
+
+    const TConversionResult outcome = RunConversion(info, Clip(source), output);
+    QVERIFY2(outcome, qPrintable(outcome ? QString() : outcome.Error().Reason));
+    const TJpegInfo jpeg = ReadJpegInfo(picture);
+    QCOMPARE(jpeg.Width, 160);
+    QCOMPARE(jpeg.Height, 120);
+    QVERIFY(jpeg.Baseline);
+    for (const QString &name : FolderEntries(Output(QString())))
+        QVERIFY2(!TSafeOutputFile::IsTemporaryName(name), qPrintable(name));
+
+    // The frame, cut out of the picture, against the source's frame at the moment scaled to the
+    // same size (the list's thumbnail shows it too); and against a frame a second off, which must
+    // differ far more.
+    const QByteArray whole = RgbFrame(Encoder(), picture, 0);
+    QCOMPARE(whole.size(), 160 * 120 * 3);
+    QByteArray inside;
+    double barSum = 0;
+    qsizetype barSamples = 0;
+    for (int y = 0; y < 120; ++y) {
+        const QByteArray row = whole.mid(qsizetype(y) * 160 * 3, 160 * 3);
+        if (y >= frame.top() && y <= frame.bottom()) {
+            inside += row.mid(frame.left() * 3, frame.width() * 3);
+            continue;
+        }
+        for (const char sample : row)
+            barSum += quint8(sample);
+        barSamples += row.size();
+    }
+    if (barSamples > 0)
+        QVERIFY2(barSum / barSamples < 8, qPrintable(u"bars average %1"_s.arg(barSum / barSamples)));
+    const QString scale = u"scale=%1:%2:flags=bicubic"_s.arg(frame.width()).arg(frame.height());
+    const double right = MeanDifference(inside, RgbFrame(Encoder(), Clip(source), moment, scale));
+    const double wrong
+        = MeanDifference(inside, RgbFrame(Encoder(), Clip(source), moment >= 1 ? moment - 1 : moment + 1, scale));
+    QVERIFY2(right < 8 && right * 2 < wrong,
+             qPrintable(u"differs by %1 from the frame at %2 s, by %3 from one a second later"_s
+                            .arg(right)
+                            .arg(moment)
+                            .arg(wrong)));
+}
+
 void TestEncoderEndToEnd::failures_data()
 {
     QTest::addColumn<QString>("source");
@@ -479,9 +554,10 @@ void TestEncoderEndToEnd::failures()
 {
     QFETCH(QString, source);
     QFETCH(QString, reason);
-    const TConversionResult outcome = RunConversion(DefaultSettingsInfo(), Clip(source),
-                                                    Output(u"failed.mp4"_s));
+    const QString output = Output(u"failed.mp4"_s);
+    const TConversionResult outcome = RunConversion(DefaultSettingsInfo(), Clip(source), output);
     QVERIFY(!outcome);
+    QVERIFY(!QFileInfo::exists(ThmPathFor(output)));
     QCOMPARE(outcome.Error().Run.Status, TEncoderStatus::Finished);
     QVERIFY(outcome.Error().Run.ExitCode != 0);
     QVERIFY2(outcome.Error().Reason.contains(reason), qPrintable(outcome.Error().Reason));
