@@ -123,6 +123,10 @@ TResult<void> MakeThmPicture(const QString &video, const QString &aspect, const 
 TResult<void> WriteThmPicture(const QString &video, const QString &aspect, const QString &thmPath,
                               TEncoderStop *stop)
 {
+    // A cleaner or a second copy that closes may have removed the encoder while the video was
+    // converted; as before every run, it is written again when missing.
+    if (const TResult<void> encoder = EnsureEncoder(); !encoder)
+        return Failure(u"the encoder cannot be written: "_s + encoder.Error());
     TSafeOutputFile file(thmPath);
     if (const TResult<void> created = file.Create(); !created)
         return created;

@@ -9,6 +9,7 @@
 #include "common/mediatools.h"
 #include "common/testsupport.h"
 #include "conversion/tconversionhost.h"
+#include "conversion/thmpicture.h"
 #include "conversion/tvideo2h264thread.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
@@ -183,6 +184,8 @@ void TestVideo2H264Thread::report()
     QCOMPARE(host.Questions, 1);
 
     QStringList expectedFiles = converted;
+    for (const QString &name : converted) // each with the PSP's picture beside it
+        expectedFiles << ThmPathFor(name);
     expectedFiles.sort();
     QCOMPARE(FolderEntries(Out()), expectedFiles);
     for (const QString &name : converted)
@@ -196,7 +199,7 @@ void TestVideo2H264Thread::sameNameLaterWins()
 {
     TRecordingHost host;
     Convert({Clip(u"clip one.avi"_s), Clip(u"other/clip one.mov"_s)}, host);
-    QCOMPARE(FolderEntries(Out()), QStringList{u"clip one.mp4"_s});
+    QCOMPARE(FolderEntries(Out()), (QStringList{u"clip one.THM"_s, u"clip one.mp4"_s}));
     const double seconds = ProbeStream(Out() + u"clip one.mp4"_s, u"v"_s)
                                .value(u"format"_s).toObject().value(u"duration"_s)
                                .toString().toDouble();
@@ -248,7 +251,7 @@ void TestVideo2H264Thread::deletedEncoderIsWrittenAgain()
     TRecordingHost host;
     Convert({Clip(u"two.mov"_s)}, host);
     QCOMPARE(host.Statuses.last(), Completed);
-    QCOMPARE(FolderEntries(Out()), QStringList{u"two.mp4"_s});
+    QCOMPARE(FolderEntries(Out()), (QStringList{u"two.THM"_s, u"two.mp4"_s}));
 }
 
 // Guards against a stopped conversion that leaves a half-written file, an encoder that outlives
