@@ -9,7 +9,9 @@
 #include "conversion/outputname.h"
 #include "conversion/pspprofile.h"
 #include "conversion/runandwait.h"
+#include "conversion/sourceprobe.h"
 #include "conversion/tencoderstop.h"
+#include "conversion/thmpicture.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
 #include "support/filehelpers.h"
@@ -71,6 +73,15 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
     if (const TResult<void> readable = CheckSourceFile(source); !readable)
         return refused(readable.Error());
 
+    // A video without sound gets a silent track, since the PSP format needs exactly one audio
+    // stream. A source the encoder cannot describe goes to the conversion as it is, which then
+    // fails with the encoder's own reason (or, after a stop, does not start).
+    TSilentTrack silentTrack;
+    if (const TResult<TSourceInfo> probed = ProbeSource(source, stop);
+        probed && probed.Value().HasVideo && !probed.Value().HasAudio)
+        silentTrack = {true, probed.Value().DurationMs};
+
+
     // The encoder writes into a file of our own and replaces whatever it finds there; only a
     // finished, checked result takes the output's name.
     TSafeOutputFile file(output);
@@ -78,7 +89,8 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
         return refused(created.Error());
     const QString written = file.TemporaryPath();
 
-    const QStringList arguments = ConversionArguments(info, source, written, videoEncoder);
+    const QStringList arguments
+        = ConversionArguments(info, source, written, videoEncoder, silentTrack);
     const TEncoderResult run = RunAndWait(EncoderPath(), arguments, WorkDir, stop);
 
     // Nothing to patch when the run or its file already failed; the judge says why.
@@ -88,7 +100,31 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
     TConversionResult judged = JudgeConversion(run, written, profile);
     if (!judged)
         return judged; // the temporary file goes with file
+
+    // The PSP's picture of the output, only for a good one: the source's frame at the list
+    // thumbnail's moment (the output's own frame rate would move it), shaped as the output shows
+    // it. It is made beside its name too, and takes it only together with the output.
+    const auto pictureFailed = [&](const QString &reason) {
+        TEncoderResult pictureRun = run;
+        if (stop && stop->StopRequested())
+            pictureRun.Status = TEncoderStatus::Stopped;
+        return TFailure<TConversionFailure>{
+            {u"The PSP picture could not be written: "_s + reason, pictureRun}};
+    };
+    // A cleaner or a second copy that closes may have removed the encoder while the video was
+    // converted; as before every run, it is written again when missing.
+    if (const TResult<void> encoder = EnsureEncoder(); !encoder)
+        return pictureFailed(u"the encoder cannot be written: "_s + encoder.Error());
+    TSafeOutputFile picture(ThmPathFor(output));
+    if (const TResult<void> created = picture.Create(); !created)
+        return pictureFailed(created.Error());
+    if (const TResult<void> made = MakeThmPicture(source, info.Aspect, picture.TemporaryPath(), stop);
+        !made)
+        return pictureFailed(made.Error());
+
     if (const TResult<void> committed = file.Commit(); !committed)
         return TFailure<TConversionFailure>{{committed.Error(), run}};
+    if (const TResult<void> committed = picture.Commit(); !committed)
+        return pictureFailed(committed.Error());
     return judged;
 }

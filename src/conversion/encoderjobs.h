@@ -32,9 +32,11 @@ TResult<QString> RunThumbnail(const QString &source, TEncoderStop *stop = nullpt
 // Converts source into the PSP MP4 file output with the values of info and the given video
 // encoder (see TVideoEncoderChoice), then states 768 kbit/s in its profile atom, and judges the
 // result (see JudgeConversion). An output that is the source itself, and a source that is not a
-// regular file, are refused before the encoder starts. The encoder writes into a temporary file
-// beside output (see TSafeOutputFile), which replaces output only after a successful run: a
-// failed or stopped run leaves output as it was.
+// regular file, are refused before the encoder starts. A video without sound is given a silent
+// track as long as itself. The encoder writes into a temporary file beside output (see
+// TSafeOutputFile), and a good output gets its PSP picture beside it (see ThmPathFor); both
+// replace what carries their names only after the whole run succeeded, so a failed or stopped run
+// leaves output and its picture as they were.
 TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &source,
                                 const QString &output, TEncoderStop *stop = nullptr,
                                 const QString &videoEncoder = XvidVideoEncoder.toString());

@@ -8,6 +8,7 @@
 #include "conversion/encoderjobs.h"
 #include "conversion/outputname.h"
 #include "conversion/tconversionhost.h"
+#include "conversion/thmpicture.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
 #include "support/filehelpers.h"
@@ -121,12 +122,13 @@ TResult<QString> TVideo2H264Thread::ConvertFile(const QString &entry)
     // A pipe or a device would keep the encoder waiting for ever.
     if (const TResult<void> readable = CheckSourceFile(source); !readable)
         return Failure(readable.Error());
-    if (IsSameFile(source, output))
+    const QString picture = ThmPathFor(output);
+    if (IsSameFile(source, output) || IsSameFile(source, picture))
         return Failure(u"the output would replace the source"_s);
-    // A file further up or down the list may lie in the output folder under this output's name;
-    // the encoder would write over it, before or after it is converted.
+    // A file further up or down the list may lie in the output folder under this output's name
+    // (or its picture's); the encoder would write over it, before or after it is converted.
     for (const QString &other : std::as_const(*FInfo->FileList)) {
-        if (IsSameFile(other, output))
+        if (IsSameFile(other, output) || IsSameFile(other, picture))
             return Failure(u"its output would replace %1, another file of the list"_s.arg(
                 QDir::toNativeSeparators(other)));
     }

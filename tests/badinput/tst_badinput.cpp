@@ -137,8 +137,8 @@ void TestBadInput::sources_data()
                                                 << QString();
     QTest::newRow("audio only") << u"audio only.mp3"_s << u"The file has no video track"_s
                                 << u"The file has no video track"_s;
-    QTest::newRow("video only") << u"video only.avi"_s << QString()
-                                << u"The file has no audio track"_s;
+    // A silent track stands in for the missing sound.
+    QTest::newRow("video only") << u"video only.avi"_s << QString() << QString();
     QTest::newRow("clip shorter than 3 s") << u"short.avi"_s << u"no frame at 3 seconds"_s
                                            << QString();
     QTest::newRow("4K clip") << u"4k.avi"_s << QString() << QString();

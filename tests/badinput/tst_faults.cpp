@@ -163,8 +163,9 @@ void TestFaults::hungEncoderStoppedByClose()
         const QByteArray seen = ReadFile(log);
         pid = seen.mid(seen.indexOf("pid=") + 4).split('\n').first().toInt();
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (pid = EncoderWriting(user.WorkFolder(), out + u"stalled.mp4"_s).first) > 0, 20000);
+        // The encoder hangs on the pipe already when asked what the source holds, before any
+        // output is made.
+        QTRY_VERIFY_WITH_TIMEOUT((pid = EncoderProcesses(user.WorkFolder()).value(0)) > 0, 20000);
     }
     QVERIFY(Alive(pid));
 

@@ -20,9 +20,7 @@ int Position(const TFormFile &form, const QString &name)
     return List(form, name).Numbers.value(u"currentIndex"_s, 0);
 }
 
-} // namespace
-
-TOutputChoices UntouchedOutputChoices()
+const TFormFile &MainForm()
 {
     static const TFormFile form = [] {
         TFormFile loaded;
@@ -31,6 +29,19 @@ TOutputChoices UntouchedOutputChoices()
             qFatal("%s", qPrintable(error));
         return loaded;
     }();
+    return form;
+}
+
+} // namespace
+
+QStringList OutputListItems(const QString &name)
+{
+    return List(MainForm(), name).Items;
+}
+
+TOutputChoices UntouchedOutputChoices()
+{
+    const TFormFile &form = MainForm();
     TOutputChoices choices;
     choices.Resolution = Position(form, u"cmbOutputResolution"_s);
     const TFormWidget &aspect = List(form, u"cmbAspect"_s);

@@ -8,5 +8,9 @@
 // that cannot be read ends the program, since every later step would only fail less clearly.
 TOutputChoices UntouchedOutputChoices();
 
+// The texts of the items of the output settings list name ("cmbFrameRate") in the main window's
+// form, in order.
+QStringList OutputListItems(const QString &name);
+
 // The encoder values that the output settings give when the user changes nothing.
 TWorkThreadInfo DefaultSettingsInfo();

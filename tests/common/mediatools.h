@@ -27,6 +27,7 @@ struct TClipSpec
     int Quality = 4;          // of the video, 1 (best) to 31
     int KeyFrameInterval = 0; // in frames; 0: the encoder's choice
     QString Format;           // the container, for a name without an extension that tells it
+    QString AudioCodec = QStringLiteral("pcm_s16le");
 };
 
 // Writes the clip to path (format from its extension) with encoder; returns the encoder's tail
@@ -54,7 +55,7 @@ inline QString MakeClip(const QString &encoder, const QString &path, const TClip
     if (spec.Video && spec.KeyFrameInterval > 0)
         arguments << QStringLiteral("-g") << QString::number(spec.KeyFrameInterval);
     if (spec.AudioChannels > 0)
-        arguments << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le");
+        arguments << QStringLiteral("-c:a") << spec.AudioCodec;
     if (!spec.Format.isEmpty())
         arguments << QStringLiteral("-f") << spec.Format;
     arguments << QStringLiteral("file:") + path;
@@ -113,6 +114,95 @@ inline double FundamentalLevel(const QString &encoder, const QString &file)
     const QRegularExpressionMatch match
         = QRegularExpression(QStringLiteral("RMS level dB: (-?[0-9.]+)")).match(log);
     return match.hasMatch() ? match.captured(1).toDouble() : std::nan("");
+}
+
+// Peak level in dBFS of the file's audio over all channels; -inf for digital silence, NaN when it
+// cannot be measured.
+inline double PeakLevel(const QString &encoder, const QString &file)
+{
+    QProcess measure;
+    measure.start(encoder,
+                  {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
+                   QStringLiteral("-nostats"), QStringLiteral("-i"), QStringLiteral("file:") + file,
+                   QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-af"),
+                   QStringLiteral("astats=measure_perchannel=none:measure_overall=Peak_level"),
+                   QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    measure.waitForFinished(-1);
+    const QString log = QString::fromUtf8(measure.readAllStandardError());
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("Peak level dB: (-inf|-?[0-9.]+)")).match(log);
+    if (!match.hasMatch())
+        return std::nan("");
+    return match.captured(1) == QStringLiteral("-inf") ? -HUGE_VAL : match.captured(1).toDouble();
+}
+
+// One frame of file as RGB bytes, decoded by encoder: the one at seconds (seeking on the input
+// side), passed through filter when one is given. Empty when there is none.
+inline QByteArray RgbFrame(const QString &encoder, const QString &file, double seconds,
+                           const QString &filter = {})
+{
+    QStringList arguments = {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
+                             QStringLiteral("error"), QStringLiteral("-ss"),
+                             QString::number(seconds), QStringLiteral("-i"),
+                             QStringLiteral("file:") + file, QStringLiteral("-frames:v"),
+                             QStringLiteral("1")};
+    if (!filter.isEmpty())
+        arguments << QStringLiteral("-vf") << filter;
+    arguments << QStringLiteral("-f") << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt")
+              << QStringLiteral("rgb24") << QStringLiteral("pipe:1");
+    QProcess decode;
+    decode.start(encoder, arguments);
+    decode.waitForFinished(-1);
+    return decode.readAllStandardOutput();
+}
+
+// The mean absolute difference per sample of two pictures of equal size; NaN when they differ in
+// size or are empty.
+inline double MeanDifference(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size() || a.isEmpty())
+        return std::nan("");
+    qint64 sum = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        sum += std::abs(int(quint8(a[i])) - int(quint8(b[i])));
+    return double(sum) / double(a.size());
+}
+
+// What the markers of a JPEG file say: its frame size and whether it is baseline (SOF0, and no
+// other frame type). Width 0 when it is no JPEG.
+struct TJpegInfo
+{
+    int Width = 0;
+    int Height = 0;
+    bool Baseline = false;
+};
+
+inline TJpegInfo ReadJpegInfo(const QString &file)
+{
+    const QByteArray data = ReadFile(file);
+    TJpegInfo info;
+    if (!data.startsWith("\xff\xd8"))
+        return info;
+    int frames = 0;
+    for (qsizetype at = 2; at + 4 <= data.size();) {
+        if (quint8(data[at]) != 0xff)
+            break;
+        const quint8 marker = quint8(data[at + 1]);
+        const qsizetype length = qFromBigEndian<quint16>(data.constData() + at + 2);
+        // Start of frame: every type but the DHT, JPG and DAC markers among C0..CF.
+        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8
+            && marker != 0xcc) {
+            ++frames;
+            info.Baseline = marker == 0xc0;
+            info.Height = qFromBigEndian<quint16>(data.constData() + at + 5);
+            info.Width = qFromBigEndian<quint16>(data.constData() + at + 7);
+        }
+        if (marker == 0xda) // start of scan: the markers before it said everything
+            break;
+        at += 2 + length;
+    }
+    info.Baseline = info.Baseline && frames == 1;
+    return info;
 }
 
 // What the PSP reads from the atoms of an output file.

@@ -26,6 +26,7 @@
 #include "common/testsupport.h"
 #include "controls/tphotothumbpanel.h"
 #include "conversion/outputname.h"
+#include "conversion/thmpicture.h"
 #include "support/processvariables.h"
 #include "ui/tmainform.h"
 
@@ -307,19 +308,23 @@ inline void CheckReport(const QStringList &boxes, const QMap<QString, QString> &
     }
 }
 
-// Checks that out holds exactly the PSP files of the converted sources (sources kept in out
-// aside), each with the default settings' frame size, two channels and the profile's rate.
+// Checks that out holds exactly the PSP files of the converted sources and their pictures
+// (sources kept in out aside), each with the default settings' frame size, two channels and the
+// profile's rate.
 inline void CheckOutputs(const QString &out, const QStringList &converted,
                          const QStringList &keptSources = {})
 {
-    QStringList names;
+    QStringList videos;
     for (const QString &source : converted)
-        names << OutputNameFor(source);
+        videos << OutputNameFor(source);
+    QStringList names = videos;
+    for (const QString &video : std::as_const(videos))
+        names << ThmPathFor(video);
     names.sort();
     QStringList found = FolderEntries(out);
     found.removeIf([&](const QString &name) { return keptSources.contains(out + name); });
     QCOMPARE(found, names);
-    for (const QString &name : std::as_const(names)) {
+    for (const QString &name : std::as_const(videos)) {
         const QJsonObject video = ProbeStream(out + name, QStringLiteral("v"));
         QCOMPARE(video.value(QStringLiteral("width")).toInt(), 320);
         QCOMPARE(video.value(QStringLiteral("height")).toInt(), 240);

@@ -34,6 +34,10 @@ private slots:
     void valuesArriveAsOneArgument();
     void frameRateUsesPoint_data();
     void frameRateUsesPoint();
+    void titleFitsTheTitleBlock_data();
+    void titleFitsTheTitleBlock();
+    void silentTrack_data();
+    void silentTrack();
     void fillReplacesWholeArgumentsOnce();
 };
 
@@ -46,7 +50,7 @@ void TestEncoderCommand::defaultSettings()
         u"-nostdin"_s, u"-hide_banner"_s, u"-nostats"_s, u"-loglevel"_s, u"error"_s, u"-y"_s,
         u"-i"_s, u"file:/videos/clip.avi"_s,
         u"-map"_s, u"0:v:0"_s, u"-map"_s, u"0:a:0"_s, u"-map_metadata"_s, u"-1"_s, u"-sn"_s,
-        u"-dn"_s, u"-fflags"_s, u"+bitexact"_s, u"-flags:v"_s, u"+bitexact+mv4"_s,
+        u"-dn"_s, u"-flags:v"_s, u"+bitexact+mv4"_s,
         u"-flags:a"_s, u"+bitexact"_s, u"-c:v"_s, u"libxvid"_s, u"-g"_s, u"300"_s,
         u"-s"_s, u"320x240"_s, u"-r"_s, u"15.00"_s, u"-b:v"_s, u"576k"_s,
         u"-c:a"_s, u"aac"_s, u"-aspect"_s, u"4:3"_s, u"-ac"_s, u"2"_s, u"-b:a"_s, u"128k"_s,
@@ -115,7 +119,7 @@ void TestEncoderCommand::valuesArriveAsOneArgument()
     TWorkThreadInfo info = DefaultSettingsInfo();
     info.Title = title;
     const QStringList arguments = ConversionArguments(info, source, output);
-    QCOMPARE(arguments.size(), ConversionCommandFormat.size());
+    QCOMPARE(arguments.size(), ConversionCommandFormat.size() - 1); // no silent track
     QCOMPARE(ValueOf(arguments, u"-metadata"_s), u"title="_s + title);
     QCOMPARE(ValueOf(arguments, u"-i"_s), sourceArgument);
     QCOMPARE(arguments.last(), outputArgument);
@@ -127,10 +131,13 @@ void TestEncoderCommand::frameRateUsesPoint_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("15 fps") << 15.0 << u"15.00"_s;
     QTest::newRow("24 fps") << 24.0 << u"24.00"_s;
-    QTest::newRow("29.97 fps") << 29.97 << u"29.97"_s;
+    QTest::newRow("29.97 fps is the NTSC rate") << 29.97 << u"30000/1001"_s;
+    QTest::newRow("the NTSC rate itself") << 30000.0 / 1001.0 << u"30000/1001"_s;
+    QTest::newRow("30 fps is not NTSC") << 30.0 << u"30.00"_s;
 }
 
-// Guards against the user's locale turning 15 fps into "15,00", which the encoder refuses.
+// Guards against the user's locale turning 15 fps into "15,00", which the encoder refuses, and
+// against 29.97 fps reaching the file as 2997/100 instead of the NTSC rate.
 void TestEncoderCommand::frameRateUsesPoint()
 {
     QFETCH(double, rate);
@@ -148,6 +155,86 @@ void TestEncoderCommand::frameRateUsesPoint()
     std::setlocale(LC_NUMERIC, keep.c_str());
     QLocale::setDefault(oldDefault);
     QCOMPARE(actual, expected);
+}
+
+void TestEncoderCommand::titleFitsTheTitleBlock_data()
+{
+    const QString smile = QString::fromUcs4(U"\U0001F600", 1);
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("Cyrillic and quotes") << u"Привет, \"мир\""_s << u"Привет, \"мир\""_s;
+    QTest::newRow("longest that fits")
+        << QString(PspTitleMaxLength, u'ж') << QString(PspTitleMaxLength, u'ж');
+    QTest::newRow("40,000 characters cut where it fits")
+        << QString(40000, u'a') << QString(PspTitleMaxLength, u'a');
+    QTest::newRow("character beyond 16 bits") << u"a"_s + smile + u"b"_s << u"a\ufffdb"_s;
+    QTest::newRow("lone surrogate") << u"a"_s + QChar(0xd800) + u"b"_s << u"a\ufffdb"_s;
+    QTest::newRow("cut after a character beyond 16 bits")
+        << QString(PspTitleMaxLength - 1, u'a') + smile + smile
+        << QString(PspTitleMaxLength - 1, u'a') + u"\ufffd"_s;
+}
+
+// Guards against a title whose entry size overflows the 16 bits of the title block, and against
+// a character the block stores as another one.
+void TestEncoderCommand::titleFitsTheTitleBlock()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, expected);
+    // The muxer's entry: 10 bytes, the text and its terminating zero, in UTF-16.
+    QCOMPARE_LE(10 + (PspTitleMaxLength + 1) * 2, 0xffff);
+    QCOMPARE_GT(10 + (PspTitleMaxLength + 2) * 2, 0xffff);
+    const QString fitted = PspTitle(title);
+    QCOMPARE(fitted, expected);
+    TWorkThreadInfo info = DefaultSettingsInfo();
+    info.Title = title;
+    QCOMPARE(ValueOf(ConversionArguments(info, u"/a.avi"_s, u"/a.mp4"_s), u"-metadata"_s),
+             u"title="_s + expected);
+}
+
+void TestEncoderCommand::silentTrack_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("sampleRate");
+    QTest::addColumn<qint64>("durationMs");
+    QTest::addColumn<QStringList>("input");
+    QTest::newRow("stereo, 44100 Hz, 4 s")
+        << 2 << 44100 << qint64(4000)
+        << QStringList{u"-f"_s, u"lavfi"_s, u"-t"_s, u"4.000"_s, u"-i"_s,
+                       u"anullsrc=channel_layout=stereo:sample_rate=44100"_s};
+    QTest::newRow("mono, 24000 Hz, 1 h 2.05 s")
+        << 1 << 24000 << qint64(3602050)
+        << QStringList{u"-f"_s, u"lavfi"_s, u"-t"_s, u"3602.050"_s, u"-i"_s,
+                       u"anullsrc=channel_layout=mono:sample_rate=24000"_s};
+    QTest::newRow("unknown length ends with the video")
+        << 2 << 48000 << qint64(-1)
+        << QStringList{u"-f"_s, u"lavfi"_s, u"-i"_s,
+                       u"anullsrc=channel_layout=stereo:sample_rate=48000"_s, u"-shortest"_s};
+}
+
+// Guards against a silent video failing for want of an audio stream, a silent track of another
+// length or format than the output's, and options of the second input landing on the source.
+void TestEncoderCommand::silentTrack()
+{
+    QFETCH(int, channels);
+    QFETCH(int, sampleRate);
+    QFETCH(qint64, durationMs);
+    QFETCH(QStringList, input);
+    TWorkThreadInfo info = DefaultSettingsInfo();
+    info.Channels = channels;
+    info.SampleRate = sampleRate;
+    const QStringList plain = ConversionArguments(info, u"/a.avi"_s, u"/a.mp4"_s);
+    const QStringList silent
+        = ConversionArguments(info, u"/a.avi"_s, u"/a.mp4"_s, u"libxvid"_s, {true, durationMs});
+
+    // The second input follows the source's, and only the audio map changes.
+    const qsizetype source = plain.indexOf(u"file:/a.avi"_s);
+    QCOMPARE(silent.mid(0, source + 1), plain.mid(0, source + 1));
+    QCOMPARE(silent.mid(source + 1, input.size()), input);
+    QStringList rest = silent.mid(source + 1 + input.size());
+    QCOMPARE(rest.indexOf(u"1:a:0"_s), rest.indexOf(u"-map"_s, rest.indexOf(u"-map"_s) + 1) + 1);
+    rest.replace(rest.indexOf(u"1:a:0"_s), u"0:a:0"_s);
+    QCOMPARE(rest, plain.mid(source + 1));
 }
 
 // Guards against a value being searched again for placeholders, or a placeholder inside a

@@ -6,20 +6,27 @@
 #include "common/background.h"
 #include "common/defaultsettings.h"
 #include "common/mediatools.h"
+#include "common/pspcheck.h"
 #include "common/testsupport.h"
 #include "conversion/encodercommand.h"
 #include "conversion/encoderjobs.h"
+#include "conversion/outputchoices.h"
 #include "conversion/outputsettings.h"
+#include "conversion/pspprofile.h"
 #include "conversion/runandwait.h"
 #include "conversion/tencoderstop.h"
+#include "conversion/thmpicture.h"
 #include "conversion/tvideoencoderchoice.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
+#include "support/tsafeoutputfile.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(TOutputChoices)
 
 namespace {
 
@@ -33,6 +40,49 @@ constexpr double HalfLevel = -15.05;
 // about -3.5.
 constexpr double ClippedTripleLevel = -2.1;
 constexpr double LevelTolerance = 0.9;
+
+// The longest title the PSP title block holds, in UTF-16 units: an entry states its size in 16
+// bits and takes 10 bytes, the text and a terminating zero unit.
+constexpr qsizetype LongestTitle = (65535 - 10) / 2 - 1;
+
+// The AAC encoder holds a channel to 6144 bits per frame of 1024 samples; a higher rate is lowered
+// to that, and the profile atom states the lowered one.
+int EffectiveAudioBitrate(int kbps, int channels, int sampleRate)
+{
+    return std::min<qint64>(kbps, qint64(6144) * channels * sampleRate / 1024 / 1000);
+}
+
+// What an output of the settings in info must carry; rate as ffprobe gives it.
+TPspExpectation ExpectationFor(const TWorkThreadInfo &info, const QString &rate)
+{
+    TPspExpectation expected;
+    const QStringList size = info.Resolution.split(u'x');
+    expected.Width = size.value(0).toInt();
+    expected.Height = size.value(1).toInt();
+    expected.FrameRate = rate;
+    expected.AudioBitrate = EffectiveAudioBitrate(info.AudioBitrate, info.Channels,
+                                                  info.SampleRate);
+    expected.SampleRate = info.SampleRate;
+    expected.Channels = info.Channels;
+    expected.Title = info.Title.left(LongestTitle);
+    return expected;
+}
+
+// The frame rate each item of the frame rate list must give, as ffprobe reads it back: the NTSC
+// rate for 29.97.
+QString ExpectedFrameRate(const QString &item)
+{
+    static const QMap<QString, QString> rates = {
+        {u"15 fps"_s, u"15/1"_s}, {u"24 fps"_s, u"24/1"_s}, {u"29.97 fps"_s, u"30000/1001"_s}};
+    return rates.value(item, u"no rate known for the item \"%1\""_s.arg(item));
+}
+
+// The file passes the structure check; else every problem found is shown.
+#define QVERIFY_PSP(file, expected)                                                               \
+    do {                                                                                          \
+        const QStringList problems_ = CheckPspFile(file, expected);                              \
+        QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(u'\n')));                         \
+    } while (false)
 
 } // namespace
 
@@ -48,6 +98,14 @@ private slots:
     void defaultSettings();
     void conversions_data();
     void conversions();
+    void settingsSweep_data();
+    void settingsSweep();
+    void silentVideo_data();
+    void silentVideo();
+    void structureCheckFindsFaults_data();
+    void structureCheckFindsFaults();
+    void thmPicture_data();
+    void thmPicture();
     void failures_data();
     void failures();
     void thumbnail_data();
@@ -80,10 +138,20 @@ void TestEncoderEndToEnd::initTestCase()
     silent.AudioChannels = 0;
     TClipSpec audioOnly;
     audioOnly.Video = false;
+    TClipSpec mp3 = audioOnly;
+    mp3.AudioCodec = u"libmp3lame"_s;
+    // The settings sweep converts many times: a short, small clip keeps it quick.
+    TClipSpec tiny;
+    tiny.Seconds = 1.5;
+    tiny.Size = u"240x176"_s;
+    TClipSpec tinySilent = tiny;
+    tinySilent.AudioChannels = 0;
+    tinySilent.Rate = 30;
     const QString failure = MakeClips(
         Encoder(), FDir.filePath(u"clips"_s),
         {{u"base.avi"_s, base}, {u"mono.avi"_s, mono}, {u"short.avi"_s, shortClip},
-         {u"silent.avi"_s, silent}, {u"audio.wav"_s, audioOnly}});
+         {u"silent.avi"_s, silent}, {u"audio.wav"_s, audioOnly}, {u"audio.mp3"_s, mp3},
+         {u"tiny.avi"_s, tiny}, {u"tiny silent.mov"_s, tinySilent}});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(WriteFile(Clip(u"text.avi"_s), "This is not a video.\n"));
     for (const QString &name : {u"my clip.avi"_s, u"-clip.avi"_s, u"a:b.avi"_s,
@@ -130,6 +198,7 @@ void TestEncoderEndToEnd::defaultSettings()
     QCOMPARE(atoms.VideoRates[1], 768u);
     QVERIFY(atoms.HasTitle);
     QCOMPARE(atoms.Title, info.Title);
+    QVERIFY_PSP(output, ExpectationFor(info, u"15/1"_s));
     QVERIFY(!FolderEntries(WorkDir).filter(QRegularExpression(u"^vstats_\\d{6}\\.log$"_s))
                  .isEmpty());
 }
@@ -158,7 +227,7 @@ void TestEncoderEndToEnd::conversions_data()
     QTest::newRow("24 fps") << u"320x240"_s << u"4:3"_s << 24.0 << 2 << 100 << QString()
                             << u"base.avi"_s << u"24/1"_s << unmeasured;
     QTest::newRow("29.97 fps") << u"320x240"_s << u"4:3"_s << 29.97 << 2 << 100 << QString()
-                               << u"base.avi"_s << u"2997/100"_s << unmeasured;
+                               << u"base.avi"_s << u"30000/1001"_s << unmeasured;
     QTest::newRow("mono output") << u"320x240"_s << u"4:3"_s << 15.0 << 1 << 100 << QString()
                                  << u"base.avi"_s << u"15/1"_s << UnityLevel;
     QTest::newRow("mono source to stereo at unity gain")
@@ -226,11 +295,248 @@ void TestEncoderEndToEnd::conversions()
     QCOMPARE(atoms.VideoRates[0], 768u);
     QCOMPARE(atoms.HasTitle, !title.isEmpty());
     QCOMPARE(atoms.Title, title);
+    QVERIFY_PSP(output, ExpectationFor(info, expectedRate));
     if (!std::isnan(expectedLevel)) {
         const double level = FundamentalLevel(Encoder(), output);
         QVERIFY2(std::abs(level - expectedLevel) <= LevelTolerance,
                  qPrintable(u"level %1 dB, expected %2 dB"_s.arg(level).arg(expectedLevel)));
     }
+}
+
+void TestEncoderEndToEnd::settingsSweep_data()
+{
+    QTest::addColumn<TOutputChoices>("choices");
+    QTest::addColumn<QString>("rate");
+
+    // Every item of every list at least once, not every combination: row i takes item i of each
+    // list, from the start again where a list is shorter. Channels change every fourth row, so
+    // both meet every sample rate.
+    const QStringList aspects = OutputListItems(u"cmbAspect"_s);
+    const QStringList rates = OutputListItems(u"cmbFrameRate"_s);
+    const auto count = [](const char *list) {
+        return int(OutputListItems(QString::fromLatin1(list)).size());
+    };
+    const int resolutions = count("cmbOutputResolution");
+    const int videoQualities = count("cmbVideoQuality");
+    const int audioQualities = count("cmbAudioQuality");
+    const int sampleRates = count("cmbSampleRate");
+    const int channels = count("cmbChannels");
+    const int volumes = count("cmbOutputVolume");
+    QString longTitle;
+    while (longTitle.size() < 40000)
+        longTitle += u"Очень длинное название %1 "_s.arg(longTitle.size());
+    longTitle.truncate(40000);
+    const QStringList titles = {QString(), u"Holiday 2024"_s,
+                                u"\"Quoted\" and 'single' -dash"_s, u"Летний отпуск"_s,
+                                longTitle};
+    const int rows = std::max({resolutions, int(aspects.size()), int(rates.size()),
+                               videoQualities, audioQualities, sampleRates, channels * 4, volumes,
+                               int(titles.size())});
+    for (int i = 0; i < rows; ++i) {
+        TOutputChoices choices;
+        choices.Resolution = i % resolutions;
+        choices.Aspect = aspects.at(i % aspects.size());
+        choices.FrameRate = i % rates.size();
+        choices.VideoQuality = i % videoQualities;
+        choices.AudioQuality = i % audioQualities;
+        choices.SampleRate = i % sampleRates;
+        choices.Channels = i / 4 % channels;
+        choices.Volume = i % volumes;
+        choices.Title = titles.at(i % titles.size());
+        QTest::addRow("row %d", i) << choices << ExpectedFrameRate(rates.at(choices.FrameRate));
+    }
+}
+
+// Guards against a setting that gives a file the PSP refuses or misreads: a malformed title
+// block, a profile atom that disagrees with the streams, the wrong NTSC rate, a title cut
+// elsewhere than where the block's entry size ends.
+void TestEncoderEndToEnd::settingsSweep()
+{
+    QFETCH(TOutputChoices, choices);
+    QFETCH(QString, rate);
+    TWorkThreadInfo info;
+    FillWorkThreadInfo(info, choices, Output(QString()), {});
+    const QString output = Output(u"sweep.mp4"_s);
+    QFile::remove(output);
+
+    const TConversionResult outcome = RunConversion(info, Clip(u"tiny.avi"_s), output);
+    QVERIFY2(outcome, qPrintable(outcome ? QString() : outcome.Error().Reason));
+    QVERIFY_PSP(output, ExpectationFor(info, rate));
+}
+
+void TestEncoderEndToEnd::silentVideo_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("sampleRate");
+    QTest::addColumn<double>("frameRate");
+    QTest::addColumn<QString>("rate");
+    QTest::newRow("stereo, 44100 Hz") << u"silent.avi"_s << 2 << 44100 << 15.0 << u"15/1"_s;
+    QTest::newRow("mono, 24000 Hz, NTSC, QuickTime")
+        << u"tiny silent.mov"_s << 1 << 24000 << 29.97 << u"30000/1001"_s;
+    QTest::newRow("stereo, 48000 Hz") << u"tiny silent.mov"_s << 2 << 48000 << 24.0 << u"24/1"_s;
+}
+
+// Guards against a video without sound failing for want of an audio track, or getting a track
+// that is not silent, has other channels or sample rate than chosen, or another length than the
+// video.
+void TestEncoderEndToEnd::silentVideo()
+{
+    QFETCH(QString, source);
+    QFETCH(int, channels);
+    QFETCH(int, sampleRate);
+    QFETCH(double, frameRate);
+    QFETCH(QString, rate);
+    TWorkThreadInfo info = DefaultSettingsInfo();
+    info.Channels = channels;
+    info.SampleRate = sampleRate;
+    info.FrameRate = frameRate;
+    info.Title = u"Silent"_s;
+    const QString output = Output(u"silent.mp4"_s);
+    QFile::remove(output);
+
+    const TConversionResult outcome = RunConversion(info, Clip(source), output);
+    QVERIFY2(outcome, qPrintable(outcome ? QString() : outcome.Error().Reason));
+    QVERIFY_PSP(output, ExpectationFor(info, rate));
+    QCOMPARE(PeakLevel(Encoder(), output), -HUGE_VAL);
+    // As long as the video, to within the one frame of 1024 samples the codec rounds up to.
+    const double videoSeconds = ProbeStream(Clip(source), u"v"_s)[u"duration"_s]
+                                    .toString().toDouble();
+    const double audioSeconds = ProbeStream(output, u"a"_s)[u"duration"_s].toString().toDouble();
+    QVERIFY2(videoSeconds > 1 && std::abs(audioSeconds - videoSeconds) <= 1024.0 / sampleRate,
+             qPrintable(u"audio %1 s, video %2 s"_s.arg(audioSeconds).arg(videoSeconds)));
+}
+
+void TestEncoderEndToEnd::structureCheckFindsFaults_data()
+{
+    QTest::addColumn<QStringList>("extra");  // options after the muxer's, which they override
+    QTest::addColumn<bool>("patch");         // whether 768 kbit/s is stated afterwards
+    QTest::addColumn<QString>("rate");       // frames per second
+    QTest::addColumn<QString>("problem");    // part of the problem found; empty: none
+
+    QTest::newRow("well formed") << QStringList() << true << u"15"_s << QString();
+    QTest::newRow("title block count without the encoder's entry")
+        << QStringList{u"-fflags"_s, u"+bitexact"_s} << true << u"15"_s
+        << u"MTDT states 4 entries and holds 3"_s;
+    QTest::newRow("muxer's own video bit rate") << QStringList() << false << u"15"_s
+                                               << u"VPRF video bit rate is"_s;
+    QTest::newRow("B-frames") << QStringList{u"-c:v"_s, u"mpeg4"_s, u"-bf"_s, u"2"_s} << true
+                              << u"15"_s << u"decoded earlier"_s;
+    QTest::newRow("key frames 400 apart") << QStringList{u"-g"_s, u"400"_s} << true << u"250"_s
+                                          << u"more than 300 frames after a key frame"_s;
+    QTest::newRow("plain MP4") << QStringList{u"-f"_s, u"mp4"_s} << false << u"15"_s
+                               << u"major brand"_s;
+}
+
+// Guards against a structure check that passes what a PSP refuses.
+void TestEncoderEndToEnd::structureCheckFindsFaults()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(bool, patch);
+    QFETCH(QString, rate);
+    QFETCH(QString, problem);
+    const QString output = Output(u"made.mp4"_s);
+    QFile::remove(output);
+    const TEncoderResult made = RunAndWait(
+        Encoder(),
+        QStringList{u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-i"_s,
+                    Clip(u"tiny.avi"_s), u"-map"_s, u"0:v:0"_s, u"-map"_s, u"0:a:0"_s,
+                    u"-map_metadata"_s, u"-1"_s, u"-c:v"_s, u"libxvid"_s, u"-s"_s,
+                    u"176x120"_s, u"-r"_s, rate, u"-c:a"_s, u"aac"_s, u"-b:a"_s, u"128k"_s,
+                    u"-ac"_s, u"2"_s, u"-ar"_s, u"44100"_s, u"-metadata"_s, u"title=Made"_s,
+                    u"-f"_s, u"psp"_s}
+            + extra + QStringList{u"file:"_s + output},
+        WorkDir);
+    QVERIFY2(made.Status == TEncoderStatus::Finished && made.ExitCode == 0,
+             qPrintable(made.ErrorTail));
+    if (patch)
+        QVERIFY(PatchPspVideoBitrate(output, 768));
+
+    TPspExpectation expected;
+    expected.Width = 176;
+    expected.Height = 120;
+    expected.FrameRate = rate + u"/1"_s;
+    expected.AudioBitrate = 128;
+    expected.SampleRate = 44100;
+    expected.Channels = 2;
+    expected.Title = u"Made"_s;
+    const QStringList problems = CheckPspFile(output, expected);
+    if (problem.isEmpty()) {
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        return;
+    }
+    QVERIFY2(!problems.filter(problem).isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+void TestEncoderEndToEnd::thmPicture_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("aspect");
+    QTest::addColumn<double>("moment"); // where in the source the picture's frame lies
+    QTest::addColumn<QRect>("frame");   // where it lies in the picture; black around it
+    QTest::newRow("4:3 at 3 s") << u"base.avi"_s << u"4:3"_s << 3.0 << QRect(0, 0, 160, 120);
+    QTest::newRow("16:9 between bars") << u"base.avi"_s << u"16:9"_s << 3.0
+                                       << QRect(0, 15, 160, 90);
+    QTest::newRow("clip shorter than 3 s: its first frame")
+        << u"short.avi"_s << u"4:3"_s << 0.0 << QRect(0, 0, 160, 120);
+    QTest::newRow("name with blanks") << u"my clip.avi"_s << u"4:3"_s << 3.0
+                                      << QRect(0, 0, 160, 120);
+}
+
+// Guards against an output without its PSP picture, a picture the PSP cannot read (size, not
+// baseline), of another moment than the list's thumbnail, squeezed instead of fitted, an earlier
+// picture kept, or a temporary file left behind.
+void TestEncoderEndToEnd::thmPicture()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, aspect);
+    QFETCH(double, moment);
+    QFETCH(QRect, frame);
+    TWorkThreadInfo info = DefaultSettingsInfo();
+    info.Aspect = aspect;
+    const QString output = Output(QFileInfo(source).completeBaseName() + u".mp4"_s);
+    const QString picture = QFileInfo(output).path() + u"/"_s
+                            + QFileInfo(source).completeBaseName() + u".THM"_s;
+    QVERIFY(WriteFile(picture, "an earlier output's picture"));
+
+    const TConversionResult outcome = RunConversion(info, Clip(source), output);
+    QVERIFY2(outcome, qPrintable(outcome ? QString() : outcome.Error().Reason));
+    const TJpegInfo jpeg = ReadJpegInfo(picture);
+    QCOMPARE(jpeg.Width, 160);
+    QCOMPARE(jpeg.Height, 120);
+    QVERIFY(jpeg.Baseline);
+    for (const QString &name : FolderEntries(Output(QString())))
+        QVERIFY2(!TSafeOutputFile::IsTemporaryName(name), qPrintable(name));
+
+    // The frame, cut out of the picture, against the source's frame at the moment scaled to the
+    // same size (the list's thumbnail shows it too); and against a frame a second off, which must
+    // differ far more.
+    const QByteArray whole = RgbFrame(Encoder(), picture, 0);
+    QCOMPARE(whole.size(), 160 * 120 * 3);
+    QByteArray inside;
+    double barSum = 0;
+    qsizetype barSamples = 0;
+    for (int y = 0; y < 120; ++y) {
+        const QByteArray row = whole.mid(qsizetype(y) * 160 * 3, 160 * 3);
+        if (y >= frame.top() && y <= frame.bottom()) {
+            inside += row.mid(frame.left() * 3, frame.width() * 3);
+            continue;
+        }
+        for (const char sample : row)
+            barSum += quint8(sample);
+        barSamples += row.size();
+    }
+    if (barSamples > 0)
+        QVERIFY2(barSum / barSamples < 8, qPrintable(u"bars average %1"_s.arg(barSum / barSamples)));
+    const QString scale = u"scale=%1:%2:flags=bicubic"_s.arg(frame.width()).arg(frame.height());
+    const double right = MeanDifference(inside, RgbFrame(Encoder(), Clip(source), moment, scale));
+    const double wrong
+        = MeanDifference(inside, RgbFrame(Encoder(), Clip(source), moment >= 1 ? moment - 1 : moment + 1, scale));
+    QVERIFY2(right < 8 && right * 2 < wrong,
+             qPrintable(u"differs by %1 from the frame at %2 s, by %3 from one a second later"_s
+                            .arg(right)
+                            .arg(moment)
+                            .arg(wrong)));
 }
 
 void TestEncoderEndToEnd::failures_data()
@@ -241,8 +547,7 @@ void TestEncoderEndToEnd::failures_data()
     QTest::newRow("missing source") << u"missing.avi"_s << u"The file does not exist"_s << false;
     QTest::newRow("text file named .avi") << u"text.avi"_s << u"Invalid data found"_s << true;
     QTest::newRow("audio-only file") << u"audio.wav"_s << u"The file has no video track"_s << true;
-    QTest::newRow("video without audio")
-        << u"silent.avi"_s << u"The file has no audio track"_s << true;
+    QTest::newRow("MP3 file") << u"audio.mp3"_s << u"The file has no video track"_s << true;
 }
 
 // Guards against a failed conversion that passes for success or that waits without end.
@@ -251,9 +556,10 @@ void TestEncoderEndToEnd::failures()
     QFETCH(QString, source);
     QFETCH(QString, reason);
     QFETCH(bool, ran);
-    const TConversionResult outcome = RunConversion(DefaultSettingsInfo(), Clip(source),
-                                                    Output(u"failed.mp4"_s));
+    const QString output = Output(u"failed.mp4"_s);
+    const TConversionResult outcome = RunConversion(DefaultSettingsInfo(), Clip(source), output);
     QVERIFY(!outcome);
+    QVERIFY(!QFileInfo::exists(ThmPathFor(output)));
     QCOMPARE(outcome.Error().Run.Status,
              ran ? TEncoderStatus::Finished : TEncoderStatus::FailedToStart);
     QVERIFY(outcome.Error().Run.ExitCode != 0);

@@ -9,6 +9,7 @@
 #include "common/mediatools.h"
 #include "common/testsupport.h"
 #include "conversion/tconversionhost.h"
+#include "conversion/thmpicture.h"
 #include "conversion/tvideo2h264thread.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
@@ -140,8 +141,8 @@ void TestVideo2H264Thread::report_data()
         << QStringList{u"clip one.mp4"_s, u"a.b.mp4"_s, u"movie.mp4"_s} << QStringList();
     QTest::newRow("failures between good files")
         << QStringList{u"missing.avi"_s, u"two.mov"_s, u"notes.avi"_s, u"silent.avi"_s}
-        << QStringList{u"two.mp4"_s}
-        << QStringList{u"missing.avi"_s, u"notes.avi"_s, u"silent.avi"_s};
+        << QStringList{u"two.mp4"_s, u"silent.mp4"_s}
+        << QStringList{u"missing.avi"_s, u"notes.avi"_s};
 }
 
 // Guards against a failure reported as success, a loop that stops at the first failure, a stub
@@ -184,6 +185,8 @@ void TestVideo2H264Thread::report()
     QCOMPARE(host.Questions, 1);
 
     QStringList expectedFiles = converted;
+    for (const QString &name : converted) // each with the PSP's picture beside it
+        expectedFiles << ThmPathFor(name);
     expectedFiles.sort();
     QCOMPARE(FolderEntries(Out()), expectedFiles);
     for (const QString &name : converted)
@@ -200,7 +203,7 @@ void TestVideo2H264Thread::sameNameLaterWins()
     const QString earlier = Clip(u"clip one.avi"_s);
     const QString later = Clip(u"other/clip one.mov"_s);
     Convert({earlier, later}, host);
-    QCOMPARE(FolderEntries(Out()), QStringList{u"clip one.mp4"_s});
+    QCOMPARE(FolderEntries(Out()), (QStringList{u"clip one.THM"_s, u"clip one.mp4"_s}));
     const double seconds = ProbeStream(Out() + u"clip one.mp4"_s, u"v"_s)
                                .value(u"format"_s).toObject().value(u"duration"_s)
                                .toString().toDouble();
@@ -257,7 +260,7 @@ void TestVideo2H264Thread::deletedEncoderIsWrittenAgain()
     TRecordingHost host;
     Convert({Clip(u"two.mov"_s)}, host);
     QCOMPARE(host.Statuses.last(), Completed);
-    QCOMPARE(FolderEntries(Out()), QStringList{u"two.mp4"_s});
+    QCOMPARE(FolderEntries(Out()), (QStringList{u"two.THM"_s, u"two.mp4"_s}));
 }
 
 // Guards against a stopped conversion that leaves a half-written file, an encoder that outlives

@@ -140,8 +140,10 @@ void TestConversionFlow::userFlow()
     QVERIFY(!FUser->Child<QTimer>("tmrProgress")->isActive());
     QCOMPARE(recorder.Urls, QList<QUrl>{QUrl::fromLocalFile(out)});
 
-    QCOMPARE(FolderEntries(out), (QStringList{u"first clip.mp4"_s, u"second.mp4"_s}));
-    for (const QString &name : FolderEntries(out)) {
+    // Each output with the PSP's picture beside it.
+    QCOMPARE(FolderEntries(out), (QStringList{u"first clip.THM"_s, u"first clip.mp4"_s,
+                                              u"second.THM"_s, u"second.mp4"_s}));
+    for (const QString &name : {u"first clip.mp4"_s, u"second.mp4"_s}) {
         const QJsonObject video = ProbeStream(out + name, u"v"_s);
         QCOMPARE(video.value(u"width"_s).toInt(), 176);
         QCOMPARE(video.value(u"height"_s).toInt(), 120);

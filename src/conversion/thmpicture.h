@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include "support/tresult.h"
+
+class TEncoderStop;
+
+// The PSP's video list shows, for clip.mp4, the picture clip.THM beside it: a baseline JPEG of
+// 160x120. It shows the source's frame at the moment the program's own thumbnail shows (3 s, or
+// the first frame of a shorter video), with the display aspect of the converted video and black
+// bars around.
+
+inline constexpr int ThmWidth = 160;
+inline constexpr int ThmHeight = 120;
+
+// Grabs one frame of a video, fits it into the picture and writes it as a JPEG.
+// Placeholders: {seconds} (where to seek in the input), {video}, {fit}, {picture}.
+extern const QStringList ThmCommandFormat;
+
+// Where the picture of the video at videoPath belongs: the same name with the extension ".THM".
+QString ThmPathFor(const QString &videoPath);
+
+// Where a frame of the display aspect aspect ("4:3", "16:9", or a ratio such as "1.7777") lies in
+// the 160x120 picture: as large as fits, centred, in even sizes; the rest is black. An aspect that
+// cannot be read counts as 4:3, the picture's own.
+QRect ThmPictureRect(const QString &aspect);
+
+// The encoder's filter chain that scales a frame into ThmPictureRect(aspect) on black and hands
+// the JPEG encoder full-range samples.
+QString ThmFitArgument(const QString &aspect);
+
+// The arguments that grab the frame at seconds (0: the first) of video into picture.
+QStringList ThmArguments(const QString &video, const QString &aspect, const QString &picture,
+                         int seconds);
+
+// Writes the picture of video, shown at the display aspect aspect, into the existing file
+// picture: the frame at 3 s, or the first frame when the video is shorter. Fails with the reason,
+// also when stopped.
+TResult<void> MakeThmPicture(const QString &video, const QString &aspect, const QString &picture,
+                             TEncoderStop *stop = nullptr);
