@@ -37,7 +37,8 @@ TResult<QString> RunThumbnail(const QString &source, TEncoderStop *stop)
 
 TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &source,
                                 const QString &output, TEncoderStop *stop,
-                                const QString &videoEncoder)
+                                const QString &videoEncoder,
+                                const std::function<void(const TEncoderProgress &)> &progressed)
 {
     if (IsSameFile(source, output)) {
         return TFailure<TConversionFailure>{
@@ -46,8 +47,20 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
              TEncoderResult{}}};
     }
 
-    const QStringList arguments = ConversionArguments(info, source, output, videoEncoder);
-    const TEncoderResult run = RunAndWait(EncoderPath(), arguments, WorkDir, stop);
+    QStringList arguments = ConversionArguments(info, source, output, videoEncoder);
+    std::function<void(const QByteArray &)> stdoutSink;
+    QByteArray pending;
+    TEncoderProgress progress;
+    if (progressed) {
+        arguments = EncoderProgressArguments() + arguments;
+        stdoutSink = [&](const QByteArray &chunk) {
+            pending += chunk;
+            while (ReadEncoderProgress(pending, progress))
+                progressed(progress);
+        };
+    }
+    const TEncoderResult run
+        = RunAndWait(EncoderPath(), arguments, WorkDir, stop, StderrTailLimit, stdoutSink);
 
     // Nothing to patch when the run or its file already failed; the judge says why.
     TResult<void> profile = Failure(QString());

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "conversion/conversionjudge.h"
 #include "conversion/encodercommand.h"
+#include "conversion/encoderprogress.h"
 #include "support/tresult.h"
 
 class TEncoderStop;
@@ -23,7 +26,10 @@ TResult<QString> RunThumbnail(const QString &source, TEncoderStop *stop = nullpt
 // Converts source into the PSP MP4 file output with the values of info and the given video
 // encoder (see TVideoEncoderChoice), then states 768 kbit/s in its profile atom, and judges the
 // result (see JudgeConversion). An output that is the source itself is refused before the encoder
-// starts, since the encoder would empty its own input.
+// starts, since the encoder would empty its own input. progressed, when given, hears each of the
+// encoder's progress reports as it comes, on the calling thread.
 TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &source,
                                 const QString &output, TEncoderStop *stop = nullptr,
-                                const QString &videoEncoder = XvidVideoEncoder.toString());
+                                const QString &videoEncoder = XvidVideoEncoder.toString(),
+                                const std::function<void(const TEncoderProgress &)> &progressed
+                                = {});

@@ -1,11 +1,14 @@
 #include "conversion/tvideo2h264thread.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "conversion/encoderjobs.h"
 #include "conversion/outputname.h"
+#include "conversion/sourceprobe.h"
 #include "conversion/tconversionhost.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
@@ -95,6 +98,51 @@ bool TVideo2H264Thread::AskOpenOutputFolder()
     return FAnswer.value_or(false) && !FStopping;
 }
 
+void TVideo2H264Thread::ReportProgress()
+{
+    QMetaObject::invokeMethod(
+        FUiContext, [host = FHost, progress = FProgress] { host->ConversionProgressed(progress); },
+        Qt::QueuedConnection);
+}
+
+void TVideo2H264Thread::BeginFileProgress(qsizetype index, qsizetype count, const QString &entry)
+{
+    FProgress = TConversionProgress();
+    FProgress.FileName = QFileInfo(entry).fileName();
+    FProgress.FileNumber = int(index + 1);
+    FProgress.FileCount = int(count);
+    ReportProgress();
+}
+
+void TVideo2H264Thread::MeasureSource(const QString &source)
+{
+    // A source the encoder cannot describe has no known length: its progress shows no share.
+    const TResult<TSourceInfo> probed = ProbeSource(source, &FStop);
+    FProgress.DurationMs = probed ? probed.Value().DurationMs : -1;
+    FFileClock.start();
+    ReportProgress();
+}
+
+void TVideo2H264Thread::EncoderProgressed(const TEncoderProgress &progress)
+{
+    if (progress.OutTimeMs < 0)
+        return;
+    FProgress.DoneMs = progress.OutTimeMs;
+    FProgress.RemainingMs = EstimateRemainingMs(FProgress, FFileClock.elapsed());
+    ReportProgress();
+}
+
+void TVideo2H264Thread::EndFileProgress(bool converted)
+{
+    // The encoder's last report can stop short of a length that it only guessed; a file that
+    // converted is whole all the same. A failed one keeps the share it reached.
+    if (converted && FProgress.DurationMs > 0)
+        FProgress.DoneMs = std::max(FProgress.DoneMs, FProgress.DurationMs);
+    FProgress.FileDone = true;
+    FProgress.RemainingMs = 0;
+    ReportProgress();
+}
+
 TResult<void> TVideo2H264Thread::ConvertFile(const QString &entry)
 {
     const QString source = ShortPathName(entry);
@@ -122,8 +170,10 @@ TResult<void> TVideo2H264Thread::ConvertFile(const QString &entry)
     if (const TResult<void> encoder = EnsureEncoder(); !encoder)
         return Failure(u"the encoder cannot be written: "_s + encoder.Error());
 
+    MeasureSource(source);
     const TConversionResult converted
-        = RunConversion(*FInfo, source, output, &FStop, FVideoEncoders.For(EncoderPath(), &FStop));
+        = RunConversion(*FInfo, source, output, &FStop, FVideoEncoders.For(EncoderPath(), &FStop),
+                        [this](const TEncoderProgress &progress) { EncoderProgressed(progress); });
     if (converted)
         return {};
     const TConversionFailure &failure = converted.Error();
@@ -147,8 +197,11 @@ void TVideo2H264Thread::ProcessJob()
     const qsizetype count = FInfo->FileList ? FInfo->FileList->size() : 0;
     for (qsizetype i = 0; i < count && !FStopping; ++i) {
         const QString entry = FInfo->FileList->at(i);
-        if (const TResult<void> converted = ConvertFile(entry); !converted)
+        BeginFileProgress(i, count, entry);
+        const TResult<void> converted = ConvertFile(entry);
+        if (!converted)
             failures << FailureLine(entry, converted.Error());
+        EndFileProgress(bool(converted));
     }
     if (FStopping) {
         FInfo->FileList.reset();

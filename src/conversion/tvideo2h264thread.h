@@ -6,6 +6,10 @@
 #include <mutex>
 #include <optional>
 
+#include <QElapsedTimer>
+
+#include "conversion/conversionprogress.h"
+#include "conversion/encoderprogress.h"
 #include "conversion/tencoderstop.h"
 #include "conversion/tvideoencoderchoice.h"
 #include "conversion/tworkthread.h"
@@ -49,6 +53,14 @@ private:
     void OpenOutputFolder();
     void CallUi(const std::function<void()> &call);
 
+    // Progress of the job for the window, sent without waiting for it: the file that begins, the
+    // source's length as the encoder reads it, each report of the encoder, the file's end.
+    void BeginFileProgress(qsizetype index, qsizetype count, const QString &entry);
+    void MeasureSource(const QString &source);
+    void EncoderProgressed(const TEncoderProgress &progress);
+    void EndFileProgress(bool converted);
+    void ReportProgress();
+
     QObject *FUiContext;
     TConversionHost *FHost;
     TEncoderStop FStop;
@@ -58,4 +70,6 @@ private:
     std::mutex FAnswerMutex;
     std::condition_variable FAnswerReady;
     std::optional<bool> FAnswer;
+    TConversionProgress FProgress;
+    QElapsedTimer FFileClock; // how long the current file's encode has taken
 };
