@@ -29,8 +29,9 @@ int FilesLeft(const TConversionProgress &progress)
 
 qint64 EstimateRemainingMs(const TConversionProgress &progress, qint64 elapsedMs)
 {
+    // The first moments of an encode (opening, the first frames) say little about the rest.
     const double fraction = FileFraction(progress);
-    if (fraction <= 0 || elapsedMs < 0)
+    if (fraction < MinimumEstimateFraction || elapsedMs < MinimumEstimateElapsedMs)
         return -1;
     return qint64(std::llround(double(elapsedMs) * (1.0 - fraction) / fraction));
 }

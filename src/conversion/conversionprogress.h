@@ -31,8 +31,11 @@ double JobFraction(const TConversionProgress &progress);
 // Files not yet converted, the current one included until it is done.
 int FilesLeft(const TConversionProgress &progress);
 
-// The time left from how long the file has taken so far and how much of it is done; -1 while
-// nothing is done yet or the share cannot be told.
+// The time left from how long the file has taken so far and how much of it is done; -1 while too
+// little is done for a fair guess (less than MinimumEstimateFraction of the file, or less than
+// MinimumEstimateElapsedMs of encoding) or the share cannot be told.
+inline constexpr double MinimumEstimateFraction = 0.01;
+inline constexpr qint64 MinimumEstimateElapsedMs = 1000;
 qint64 EstimateRemainingMs(const TConversionProgress &progress, qint64 elapsedMs);
 
 // A span of time as a person reads it: "45 s", "1 min 10 s", "2 h 5 min"; seconds rounded up.

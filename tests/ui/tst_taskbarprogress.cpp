@@ -117,7 +117,7 @@ void TestTaskbarProgress::initTestCase()
     unknown.Seconds = 20;
     const QString failure = MakeClips(u"ffmpeg"_s, FClips.path(),
                                       {{u"long.avi"_s, longClip},
-                                       {u"<i>short</i> & co.avi"_s, shortClip},
+                                       {u"<b>short & co.avi"_s, shortClip},
                                        {u"unknown source.avi"_s, unknown}});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     // Written as a live stream, Matroska states no length, and the encoder cannot guess one.
@@ -183,7 +183,7 @@ void TestTaskbarProgress::Convert(const QStringList &sources)
 // counts the wrong files, shows markup from a file name, or stays on the task bar afterwards.
 void TestTaskbarProgress::twoFiles()
 {
-    const QString shortName = u"<i>short</i> & co.avi"_s;
+    const QString shortName = u"<b>short & co.avi"_s;
     Convert({Clip(u"long.avi"_s), Clip(shortName)});
 
     // Tooltips: idle, the start, the middle with an estimate, the end while the report and the
