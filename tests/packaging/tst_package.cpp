@@ -368,7 +368,7 @@ void TestPackage::lintianAcceptsPackage()
     const QString lintian = QStandardPaths::findExecutable(u"lintian"_s);
     if (lintian.isEmpty())
         QSKIP("lintian (Debian package lintian) is not installed");
-    const TRunResult check = Run(lintian, {u"--no-tag-display-limit"_s, FDeb});
+    const TRunResult check = Run(lintian, {u"--tag-display-limit"_s, u"0"_s, FDeb});
     static const QRegularExpression finding(u"^[EW]: .*$"_s, QRegularExpression::MultilineOption);
     QStringList findings;
     for (const auto &match : finding.globalMatch(QString::fromUtf8(check.Out)))
