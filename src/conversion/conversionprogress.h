@@ -7,12 +7,12 @@
 // status line and on the task bar; the status texts themselves do not change.
 struct TConversionProgress
 {
-    QString FileName;        // the source's name, without its folder
-    int FileNumber = 0;      // the current file, counted from 1
-    int FileCount = 0;       // files in the job
-    bool FileDone = false;   // the encoder has ended for the current file, well or not
-    qint64 DurationMs = -1;  // the source's length; -1 when the encoder cannot tell it
-    qint64 DoneMs = 0;       // media time converted so far
+    QString FileName; // the source's name, without its folder
+    int FileNumber = 0; // the current file, counted from 1
+    int FileCount = 0; // files in the job
+    bool FileDone = false; // the encoder has ended for the current file, well or not
+    qint64 DurationMs = -1; // the source's length; -1 when the encoder cannot tell it
+    qint64 DoneMs = 0; // media time converted so far
     qint64 RemainingMs = -1; // estimated time until the current file is done; -1 while unknown
 };
 

@@ -8,7 +8,7 @@
 struct TEncoderProgress
 {
     qint64 OutTimeMs = -1; // media time written so far; -1 until the encoder has told it
-    bool Ended = false;    // the encoder wrote its last block ("progress=end")
+    bool Ended = false; // the encoder wrote its last block ("progress=end")
 };
 
 // The options that make the encoder write its progress blocks to its standard output. Global

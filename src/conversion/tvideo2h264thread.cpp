@@ -117,8 +117,13 @@ void TVideo2H264Thread::BeginFileProgress(qsizetype index, qsizetype count, cons
 void TVideo2H264Thread::MeasureSource(const QString &source)
 {
     // A source the encoder cannot describe has no known length: its progress shows no share.
-    const TResult<TSourceInfo> probed = ProbeSource(source, &FStop);
-    FProgress.DurationMs = probed ? probed.Value().DurationMs : -1;
+    // Only a regular file is asked: reading a pipe beforehand would take the start of its stream
+    // from the conversion, and would wait for a writer first.
+    FProgress.DurationMs = -1;
+    if (QFileInfo(source).isFile()) {
+        if (const TResult<TSourceInfo> probed = ProbeSource(source, &FStop); probed)
+            FProgress.DurationMs = probed.Value().DurationMs;
+    }
     FFileClock.start();
     ReportProgress();
 }

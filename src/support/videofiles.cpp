@@ -70,9 +70,9 @@ void AddFolder(const QString &folder, QStringList &files)
 
 QStringList VideoFileFilters()
 {
-    return {u"AVI Files (*.avi)"_s,        u"Mpeg Files (*.mpg)"_s, u"Mp4 Files (*.mp4)"_s,
-            u"3GP Files (*.3gp)"_s,        u"Quick Time Files (*.mov)"_s,
-            u"Mp3 Files (*.mp3)"_s,        u"All Files (*)"_s};
+    return {u"AVI Files (*.avi)"_s, u"Mpeg Files (*.mpg)"_s,       u"Mp4 Files (*.mp4)"_s,
+            u"3GP Files (*.3gp)"_s, u"Quick Time Files (*.mov)"_s, u"Mp3 Files (*.mp3)"_s,
+            u"All Files (*)"_s};
 }
 
 QStringList VideoFileExtensions()

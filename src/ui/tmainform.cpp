@@ -522,6 +522,9 @@ void TMainForm::ConversionEnded()
 
 void TMainForm::ConversionProgressed(const TConversionProgress &progress)
 {
+    // A report still queued when a stop ended the conversion early must not show it again.
+    if (!IsConverting)
+        return;
     FUi->FlatProgressBar1->setToolTip(PlainToolTip(ProgressToolTip(progress)));
     FLauncherEntry->Update(JobFraction(progress), FilesLeft(progress));
 }

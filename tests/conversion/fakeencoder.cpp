@@ -11,6 +11,11 @@
 //                     with xvid does. FAKEENCODER_MODE is for every other run, so a fake that
 //                     hangs or fails a conversion still gets past the question as the real
 //                     encoder would.
+//   FAKEENCODER_DESCRIBE the mode for the question what a source holds (a run whose last two
+//                     arguments are "-i" and the source, with no output); unset: it ends with 0
+//                     without a word, an answer that names no length. Like the build question,
+//                     it never takes FAKEENCODER_MODE, so a fake that hangs a conversion does not
+//                     hang (or write into the source) before it.
 
 #include <cerrno>
 #include <csignal>
@@ -76,6 +81,11 @@ bool IsBuildQuestion(int argc, char *argv[])
     return false;
 }
 
+bool IsSourceQuestion(int argc, char *argv[])
+{
+    return argc >= 3 && std::strcmp(argv[argc - 2], "-i") == 0;
+}
+
 bool StdinIsNullDevice()
 {
     struct stat in = {};
@@ -88,8 +98,9 @@ bool StdinIsNullDevice()
 
 int main(int argc, char *argv[])
 {
-    const char *modeText = std::getenv(IsBuildQuestion(argc, argv) ? "FAKEENCODER_PROBE"
-                                                                    : "FAKEENCODER_MODE");
+    const char *modeText = std::getenv(IsBuildQuestion(argc, argv)    ? "FAKEENCODER_PROBE"
+                                       : IsSourceQuestion(argc, argv) ? "FAKEENCODER_DESCRIBE"
+                                                                      : "FAKEENCODER_MODE");
     const std::string mode = modeText ? modeText : "";
     if (const char *log = std::getenv("FAKEENCODER_LOG"))
         logFd = ::open(log, O_WRONLY | O_CREAT | O_APPEND, 0600);

@@ -123,13 +123,13 @@ void TestConversionProgress::estimate_data()
     QTest::addColumn<TConversionProgress>("progress");
     QTest::addColumn<qint64>("elapsedMs");
     QTest::addColumn<qint64>("expected");
-    QTest::newRow("a quarter in 10 s") << Progress(1, 1, 40000, 10000) << qint64(10000)
-                                       << qint64(30000);
+    QTest::newRow("a quarter in 10 s")
+        << Progress(1, 1, 40000, 10000) << qint64(10000) << qint64(30000);
     QTest::newRow("nothing done yet") << Progress(1, 1, 40000, 0) << qint64(10000) << qint64(-1);
-    QTest::newRow("under a hundredth done") << Progress(1, 1, 60000, 46) << qint64(2000)
-                                            << qint64(-1);
-    QTest::newRow("under a second of encoding") << Progress(1, 1, 40000, 10000) << qint64(900)
-                                                << qint64(-1);
+    QTest::newRow("under a hundredth done")
+        << Progress(1, 1, 60000, 46) << qint64(2000) << qint64(-1);
+    QTest::newRow("under a second of encoding")
+        << Progress(1, 1, 40000, 10000) << qint64(900) << qint64(-1);
     QTest::newRow("length unknown") << Progress(1, 1, -1, 10000) << qint64(10000) << qint64(-1);
     QTest::newRow("all done") << Progress(1, 1, 40000, 40000) << qint64(10000) << qint64(0);
 }

@@ -25,23 +25,23 @@ void TestEncoderProgress::reports_data()
                              "out_time=00:00:00.046440\nspeed=9.38x\nprogress=continue\n";
     const QByteArray last = "frame=150\nout_time_us=6013968\nout_time_ms=6013968\n"
                             "out_time=00:00:06.013968\nspeed=  15x\nprogress=end\n";
-    QTest::newRow("a block, then the last") << block + last << TReports{{46, false}, {6013, true}};
+    QTest::newRow("a block, then the last") << block + last << TReports {{46, false}, {6013, true}};
     QTest::newRow("time not known yet")
         << QByteArray("out_time_us=N/A\nout_time_ms=N/A\nout_time=N/A\nprogress=continue\n")
-        << TReports{{-1, false}};
+        << TReports {{-1, false}};
     QTest::newRow("negative time while a start offset is skipped keeps the last one")
         << QByteArray("out_time_us=2000000\nprogress=continue\n"
                       "out_time_us=-9223372036854775807\nprogress=continue\n")
-        << TReports{{2000, false}, {2000, false}};
+        << TReports {{2000, false}, {2000, false}};
     QTest::newRow("older encoder: only out_time_ms, in microseconds")
-        << QByteArray("out_time_ms=1500000\nprogress=continue\n") << TReports{{1500, false}};
+        << QByteArray("out_time_ms=1500000\nprogress=continue\n") << TReports {{1500, false}};
     QTest::newRow("carriage returns and blanks")
-        << QByteArray("out_time_us = 250000\r\nprogress=end\r\n") << TReports{{250, true}};
+        << QByteArray("out_time_us = 250000\r\nprogress=end\r\n") << TReports {{250, true}};
     QTest::newRow("a block not yet ended is no report")
-        << QByteArray("out_time_us=250000\nframe=3\n") << TReports{};
+        << QByteArray("out_time_us=250000\nframe=3\n") << TReports {};
     QTest::newRow("noise between blocks")
         << QByteArray("\n=\nnot a line of ours\nout_time_us=1000\nprogress=continue\n")
-        << TReports{{1, false}};
+        << TReports {{1, false}};
 }
 
 // Guards against a report lost or misread where a chunk of the pipe ends inside a line, and

@@ -55,15 +55,14 @@ void TestFileDrop::initTestCase()
         return spec;
     };
     QVERIFY(QDir().mkpath(Clip(u"tree/sub/.hidden"_s)));
-    const QString failure
-        = MakeClips(u"ffmpeg"_s, FClips.path(),
-                    {{u"b clip.avi"_s, clip(u"160x120"_s)},
-                     {u"a \"quoted\" -clip.mov"_s, clip(u"128x96"_s)},
-                     {u"c.mp4"_s, clip(u"176x144"_s)},
-                     {u"tree/Z.AVI"_s, clip(u"96x64"_s)},
-                     {u"tree/m.mov"_s, clip(u"112x80"_s)},
-                     {u"tree/sub/a.Mp4"_s, clip(u"144x96"_s)},
-                     {u"tree/sub/.hidden/h.avi"_s, clip(u"64x48"_s)}});
+    const QString failure = MakeClips(u"ffmpeg"_s, FClips.path(),
+                                      {{u"b clip.avi"_s, clip(u"160x120"_s)},
+                                       {u"a \"quoted\" -clip.mov"_s, clip(u"128x96"_s)},
+                                       {u"c.mp4"_s, clip(u"176x144"_s)},
+                                       {u"tree/Z.AVI"_s, clip(u"96x64"_s)},
+                                       {u"tree/m.mov"_s, clip(u"112x80"_s)},
+                                       {u"tree/sub/a.Mp4"_s, clip(u"144x96"_s)},
+                                       {u"tree/sub/.hidden/h.avi"_s, clip(u"64x48"_s)}});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(WriteFile(Clip(u"tree/notes.txt"_s), "not a video\n"));
     QVERIFY(WriteFile(Clip(u"tree/sub/cover.jpg"_s), "not a picture either\n"));
@@ -99,12 +98,13 @@ QStringList TestFileDrop::Items() const
 void TestFileDrop::dropThreeFiles()
 {
     const QString status = FUser->Status();
-    QVERIFY(DropUrls(FUser->Form(), FileUrls({Clip(u"b clip.avi"_s),
-                                              Clip(u"a \"quoted\" -clip.mov"_s),
-                                              Clip(u"c.mp4"_s)})));
+    QVERIFY(DropUrls(
+        FUser->Form(),
+        FileUrls({Clip(u"b clip.avi"_s), Clip(u"a \"quoted\" -clip.mov"_s), Clip(u"c.mp4"_s)})));
     QTRY_COMPARE_WITH_TIMEOUT(FUser->Grid()->ThumbItems().Count(), 3, 60000);
-    QTRY_COMPARE(Items(), (QStringList{u"b clip.avi 160x120"_s, u"a \"quoted\" -clip.mov 128x96"_s,
-                                       u"c.mp4 176x144"_s}));
+    QTRY_COMPARE(Items(),
+                 (QStringList {u"b clip.avi 160x120"_s, u"a \"quoted\" -clip.mov 128x96"_s,
+                               u"c.mp4 176x144"_s}));
     QCOMPARE(FUser->Grid()->SelectedIndex(), 0);
     QVERIFY(FUser->Child<QScrollArea>("pnl1_ScrollBox")->isVisible());
     QVERIFY(!FUser->Child<QWidget>("pnl1_imgBack")->isVisible());
@@ -125,8 +125,9 @@ void TestFileDrop::dropFolderTree()
 {
     QVERIFY(DropUrls(FUser->Form(), FileUrls({Clip(u"tree"_s), Clip(u"c.mp4"_s)})));
     QTRY_COMPARE_WITH_TIMEOUT(FUser->Grid()->ThumbItems().Count(), 4, 60000);
-    QTRY_COMPARE(Items(), (QStringList{u"tree/m.mov 112x80"_s, u"tree/sub/a.Mp4 144x96"_s,
-                                       u"tree/Z.AVI 96x64"_s, u"c.mp4 176x144"_s}));
+    QTRY_COMPARE(Items(),
+                 (QStringList {u"tree/m.mov 112x80"_s, u"tree/sub/a.Mp4 144x96"_s,
+                               u"tree/Z.AVI 96x64"_s, u"c.mp4 176x144"_s}));
 }
 
 // Guards against a failed file that stops the rest of the drop, shows no message, or a status
@@ -138,15 +139,16 @@ void TestFileDrop::failureInTheMiddle()
         seen << FUser->Status() << box->text();
         box->button(QMessageBox::Ok)->click();
     });
-    QVERIFY(DropUrls(FUser->Form(), FileUrls({Clip(u"b clip.avi"_s), Clip(u"notes.avi"_s),
-                                              Clip(u"c.mp4"_s)})));
+    QVERIFY(DropUrls(FUser->Form(),
+                     FileUrls({Clip(u"b clip.avi"_s), Clip(u"notes.avi"_s), Clip(u"c.mp4"_s)})));
     QTRY_COMPARE_WITH_TIMEOUT(FUser->Grid()->ThumbItems().Count(), 3, 60000);
     QTRY_COMPARE(Items(),
-                 (QStringList{u"b clip.avi 160x120"_s, u"notes.avi 0x0"_s, u"c.mp4 176x144"_s}));
+                 (QStringList {u"b clip.avi 160x120"_s, u"notes.avi 0x0"_s, u"c.mp4 176x144"_s}));
     QCOMPARE(seen.size(), 2);
     QCOMPARE(seen[0], u"Adding video 2 of 3: notes.avi"_s);
-    QVERIFY2(seen[1].startsWith(u"No thumbnail could be made for %1:\n"_s.arg(Clip(u"notes.avi"_s))),
-             qPrintable(seen[1]));
+    QVERIFY2(
+        seen[1].startsWith(u"No thumbnail could be made for %1:\n"_s.arg(Clip(u"notes.avi"_s))),
+        qPrintable(seen[1]));
 }
 
 // Guards against a drop in the output settings view that lays the list over the settings.
@@ -161,7 +163,7 @@ void TestFileDrop::dropInOutputView()
     QCOMPARE(FUser->Status(), u"Output settings view. "_s);
     FUser->Click("tabAddPhotos");
     QVERIFY(FUser->Child<QScrollArea>("pnl1_ScrollBox")->isVisible());
-    QCOMPARE(Items(), QStringList{u"b clip.avi 160x120"_s});
+    QCOMPARE(Items(), QStringList {u"b clip.avi 160x120"_s});
 }
 
 // Guards against files dropped on a text field turning into text in it instead of videos.
@@ -178,10 +180,10 @@ void TestFileDrop::dropOnTextField()
 void TestFileDrop::refused_data()
 {
     QTest::addColumn<QList<QUrl>>("urls");
-    QTest::newRow("web address") << QList<QUrl>{QUrl(u"https://example.org/clip.avi"_s)};
+    QTest::newRow("web address") << QList<QUrl> {QUrl(u"https://example.org/clip.avi"_s)};
     QTest::newRow("a web address among local files")
-        << QList<QUrl>{QUrl::fromLocalFile(u"/tmp/a.avi"_s), QUrl(u"sftp://host/clip.avi"_s)};
-    QTest::newRow("no files at all") << QList<QUrl>{};
+        << QList<QUrl> {QUrl::fromLocalFile(u"/tmp/a.avi"_s), QUrl(u"sftp://host/clip.avi"_s)};
+    QTest::newRow("no files at all") << QList<QUrl> {};
 }
 
 // Guards against a pointer that promises a drop the program cannot take: only local files.

@@ -104,8 +104,8 @@ void TestTaskbarProgress::initTestCase()
     QDBusConnection bus = QDBusConnection::connectToBus(address, u"listener"_s);
     QVERIFY2(bus.isConnected(), qPrintable(bus.lastError().message()));
     FListener = std::make_unique<TLauncherListener>();
-    QVERIFY(bus.connect(QString(), QString(), u"com.canonical.Unity.LauncherEntry"_s,
-                        u"Update"_s, FListener.get(), SLOT(Updated(QDBusMessage))));
+    QVERIFY(bus.connect(QString(), QString(), u"com.canonical.Unity.LauncherEntry"_s, u"Update"_s,
+                        FListener.get(), SLOT(Updated(QDBusMessage))));
 
     // Long enough for the encoder to report more than once on its way.
     TClipSpec longClip;
@@ -121,12 +121,12 @@ void TestTaskbarProgress::initTestCase()
                                        {u"unknown source.avi"_s, unknown}});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     // Written as a live stream, Matroska states no length, and the encoder cannot guess one.
-    const TEncoderResult live = RunAndWait(
-        u"ffmpeg"_s,
-        {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-i"_s,
-         Clip(u"unknown source.avi"_s), u"-c:v"_s, u"copy"_s, u"-c:a"_s, u"aac"_s, u"-f"_s,
-         u"matroska"_s, u"-live"_s, u"1"_s, u"file:"_s + Clip(u"live.mkv"_s)},
-        FClips.path());
+    const TEncoderResult live
+        = RunAndWait(u"ffmpeg"_s,
+                     {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-i"_s,
+                      Clip(u"unknown source.avi"_s), u"-c:v"_s, u"copy"_s, u"-c:a"_s, u"aac"_s,
+                      u"-f"_s, u"matroska"_s, u"-live"_s, u"1"_s, u"file:"_s + Clip(u"live.mkv"_s)},
+                     FClips.path());
     QVERIFY2(live.Status == TEncoderStatus::Finished && live.ExitCode == 0,
              qPrintable(live.ErrorTail));
 }
@@ -172,7 +172,7 @@ void TestTaskbarProgress::Convert(const QStringList &sources)
     sampler.start();
     const QStringList boxes = FUser->Go({}, 180000);
     QVERIFY2(!IsConverting, "the conversion did not end");
-    QCOMPARE(boxes, QStringList{u"PSP video file generation completed."_s});
+    QCOMPARE(boxes, QStringList {u"PSP video file generation completed."_s});
     // The end step clears the entry; the signal may still be on its way.
     QTRY_VERIFY(!FListener->Updates.isEmpty() && !FListener->Updates.last().ProgressVisible());
     QTest::qWait(20);
@@ -227,7 +227,8 @@ void TestTaskbarProgress::twoFiles()
     for (qsizetype i = 0; i + 1 < updates.size(); ++i) {
         const TUpdate &update = updates[i];
         QVERIFY(update.ProgressVisible());
-        QVERIFY2(update.Progress() >= last, qPrintable(u"%1 after %2"_s.arg(update.Progress()).arg(last)));
+        QVERIFY2(update.Progress() >= last,
+                 qPrintable(u"%1 after %2"_s.arg(update.Progress()).arg(last)));
         last = update.Progress();
         middleOfFirst |= update.Count() == 2 && update.Progress() > 0 && update.Progress() < 0.5;
         secondFile |= update.Count() == 1 && update.Progress() >= 0.5 && update.Progress() < 1;
@@ -252,7 +253,7 @@ void TestTaskbarProgress::unknownLength()
     Convert({Clip(u"live.mkv"_s)});
     QCOMPARE(FToolTips.first(), QString());
     QCOMPARE(FToolTips.last(), QString());
-    QCOMPARE(FToolTips.mid(1, FToolTips.size() - 2), QStringList{u"live.mkv (file 1 of 1)"_s});
+    QCOMPARE(FToolTips.mid(1, FToolTips.size() - 2), QStringList {u"live.mkv (file 1 of 1)"_s});
 
     const QList<TUpdate> updates = FListener->Updates;
     QVERIFY(updates.size() >= 3);
