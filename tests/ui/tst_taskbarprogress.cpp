@@ -169,6 +169,7 @@ void TestTaskbarProgress::Convert(const QStringList &sources)
         if (FToolTips.isEmpty() || FToolTips.last() != text)
             FToolTips << text;
     });
+    FToolTips << ShownText(bar->toolTip()); // before Go, which reports from the worker at once
     sampler.start();
     const QStringList boxes = FUser->Go({}, 180000);
     QVERIFY2(!IsConverting, "the conversion did not end");
