@@ -11,7 +11,8 @@ BUILD_DIR=${BUILD_DIR:-build}
 BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-base-dev-tools
                 libgl-dev libjpeg62-turbo-dev ffmpeg fontconfig fonts-dejavu-core
                 fonts-liberation2)
-TEST_PACKAGES=(libbenchmark-dev xvfb xauth xdotool imagemagick mediainfo desktop-file-utils)
+TEST_PACKAGES=(libbenchmark-dev xvfb xauth xdotool imagemagick mediainfo desktop-file-utils
+               dpkg-dev lintian appstream man-db dbus-daemon)
 
 install_missing() {
     local missing=()

@@ -14,6 +14,32 @@ if(UNIX AND NOT APPLE)
     endforeach()
     install(FILES "${PROJECT_SOURCE_DIR}/resources/quenbry.svg"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+    install(FILES "${PROJECT_SOURCE_DIR}/packaging/org.quenbry.quenbry.metainfo.xml"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+
+    # What Debian's policy asks of every package: the copyright in the machine-readable format
+    # and the changelog in the package's documentation folder, the manual page; the last two
+    # compressed with gzip at its best and without a time stamp, so that builds are reproducible.
+    set(_docdir "${CMAKE_INSTALL_DATADIR}/doc/quenbry")
+    install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" DESTINATION "${_docdir}")
+    find_program(QUENBRY_GZIP gzip REQUIRED)
+    set(_compressed "")
+    foreach(_pair "changelog;changelog.gz" "quenbry.1;quenbry.1.gz")
+        list(GET _pair 0 _source)
+        list(GET _pair 1 _target)
+        add_custom_command(
+            OUTPUT "${PROJECT_BINARY_DIR}/packaging/${_target}"
+            COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/packaging/${_source}"
+                    "${PROJECT_BINARY_DIR}/packaging/${_source}"
+            COMMAND "${QUENBRY_GZIP}" -9 -n -f "${PROJECT_BINARY_DIR}/packaging/${_source}"
+            DEPENDS "${PROJECT_SOURCE_DIR}/packaging/${_source}"
+            VERBATIM)
+        list(APPEND _compressed "${PROJECT_BINARY_DIR}/packaging/${_target}")
+    endforeach()
+    add_custom_target(quenbry_packaging_docs ALL DEPENDS ${_compressed})
+    install(FILES "${PROJECT_BINARY_DIR}/packaging/changelog.gz" DESTINATION "${_docdir}")
+    install(FILES "${PROJECT_BINARY_DIR}/packaging/quenbry.1.gz"
+            DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endif()
 
 set(CPACK_PACKAGE_NAME quenbry)
@@ -21,10 +47,12 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Quenbry Developers")
 set(CPACK_PACKAGE_CONTACT "Quenbry Developers <dev@quenbry.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converts video files into MP4 files for the PSP")
+# Lines of the long description stay within 80 columns, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Quenbry turns ordinary video files into MP4 files that play on the PSP handheld. Add \
-videos, pick the output settings and a folder, press Go: the files are converted one after \
-another with the ffmpeg encoder, which travels inside the program.")
+    "Quenbry turns ordinary video files into MP4 files that play on the PSP
+handheld. Add videos, pick the output settings and a folder, press Go: the
+files are converted one after another with the ffmpeg encoder, which travels
+inside the program.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.quenbry.org/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

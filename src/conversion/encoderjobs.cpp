@@ -61,7 +61,9 @@ TResult<QString> RunThumbnail(const QString &source, TEncoderStop *stop,
 
 TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &source,
                                 const QString &output, TEncoderStop *stop,
-                                const QString &videoEncoder)
+                                const QString &videoEncoder,
+                                const std::function<void(const TEncoderProgress &)> &progressed,
+                                const TSourceInfo *described)
 {
     const auto refused = [](const QString &reason) {
         return TFailure<TConversionFailure>{{reason, TEncoderResult{}}};
@@ -76,11 +78,14 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
     // A video without sound gets a silent track, since the PSP format needs exactly one audio
     // stream. A source the encoder cannot describe goes to the conversion as it is, which then
     // fails with the encoder's own reason (or, after a stop, does not start).
+    TResult<TSourceInfo> probed = Failure(QString());
+    if (described)
+        probed = *described;
+    else
+        probed = ProbeSource(source, stop);
     TSilentTrack silentTrack;
-    if (const TResult<TSourceInfo> probed = ProbeSource(source, stop);
-        probed && probed.Value().HasVideo && !probed.Value().HasAudio)
+    if (probed && probed.Value().HasVideo && !probed.Value().HasAudio)
         silentTrack = {true, probed.Value().DurationMs};
-
 
     // The encoder writes into a file of our own and replaces whatever it finds there; only a
     // finished, checked result takes the output's name.
@@ -89,9 +94,20 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
         return refused(created.Error());
     const QString written = file.TemporaryPath();
 
-    const QStringList arguments
-        = ConversionArguments(info, source, written, videoEncoder, silentTrack);
-    const TEncoderResult run = RunAndWait(EncoderPath(), arguments, WorkDir, stop);
+    QStringList arguments = ConversionArguments(info, source, written, videoEncoder, silentTrack);
+    std::function<void(const QByteArray &)> stdoutSink;
+    QByteArray pending;
+    TEncoderProgress progress;
+    if (progressed) {
+        arguments = EncoderProgressArguments() + arguments;
+        stdoutSink = [&](const QByteArray &chunk) {
+            pending += chunk;
+            while (ReadEncoderProgress(pending, progress))
+                progressed(progress);
+        };
+    }
+    const TEncoderResult run
+        = RunAndWait(EncoderPath(), arguments, WorkDir, stop, StderrTailLimit, stdoutSink);
 
     // Nothing to patch when the run or its file already failed; the judge says why.
     TResult<void> profile = Failure(QString());

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include <QString>
 
 #include "conversion/conversionjudge.h"
 #include "conversion/encodercommand.h"
+#include "conversion/encoderprogress.h"
 #include "support/tresult.h"
 
 class TEncoderStop;
+struct TSourceInfo;
 class TWorkThreadInfo;
 
 // The two jobs the program gives its encoder, each run from EncoderPath() with WorkDir as its
@@ -36,7 +39,12 @@ TResult<QString> RunThumbnail(const QString &source, TEncoderStop *stop = nullpt
 // track as long as itself. The encoder writes into a temporary file beside output (see
 // TSafeOutputFile), and a good output gets its PSP picture beside it (see ThmPathFor); both
 // replace what carries their names only after the whole run succeeded, so a failed or stopped run
-// leaves output and its picture as they were.
+// leaves output and its picture as they were. progressed, when given, hears
+// each of the encoder's progress reports as it comes, on the calling thread. described, when
+// given, is what the encoder already said of source; otherwise it is asked.
 TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &source,
                                 const QString &output, TEncoderStop *stop = nullptr,
-                                const QString &videoEncoder = XvidVideoEncoder.toString());
+                                const QString &videoEncoder = XvidVideoEncoder.toString(),
+                                const std::function<void(const TEncoderProgress &)> &progressed
+                                = {},
+                                const TSourceInfo *described = nullptr);

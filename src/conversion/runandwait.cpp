@@ -85,7 +85,8 @@ QString StderrTailText(const QByteArray &tail, bool cut)
 
 TEncoderResult RunAndWait(const QString &program, const QStringList &arguments,
                           const QString &workingFolder, TEncoderStop *stop,
-                          qsizetype stderrLimit)
+                          qsizetype stderrLimit,
+                          const std::function<void(const QByteArray &)> &stdoutSink)
 {
     TEncoderResult result;
     if (stop && stop->StopRequested()) {
@@ -98,7 +99,8 @@ TEncoderResult RunAndWait(const QString &program, const QStringList &arguments,
     process.setArguments(arguments);
     process.setWorkingDirectory(workingFolder);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
+    if (!stdoutSink)
+        process.setStandardOutputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::SeparateChannels);
 #ifdef Q_OS_LINUX
     // Should this program die without stopping its encoder (killed, crashed), the encoder must
@@ -132,6 +134,8 @@ TEncoderResult RunAndWait(const QString &program, const QStringList &arguments,
         if (process.waitForFinished(StopPollMs))
             break;
         AppendStderrTail(tail, cut, process.readAllStandardError(), stderrLimit);
+        if (stdoutSink && process.bytesAvailable() > 0)
+            stdoutSink(process.readAllStandardOutput());
         if (!stop || !stop->StopRequested())
             continue;
         if (step == TStopStep::None || (step != TStopStep::Killed && nextStep.hasExpired())) {
@@ -140,6 +144,8 @@ TEncoderResult RunAndWait(const QString &program, const QStringList &arguments,
         }
     }
     AppendStderrTail(tail, cut, process.readAllStandardError(), stderrLimit);
+    if (stdoutSink && process.bytesAvailable() > 0)
+        stdoutSink(process.readAllStandardOutput());
 
     result.ExitCode = process.exitCode();
     result.ErrorTail = StderrTailText(tail, cut);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "conversion/conversionprogress.h"
+
 // What the conversion worker needs of the window. The worker calls these only on the UI thread
 // (through a blocking or queued call), since only that thread may touch widgets.
 class TConversionHost
@@ -22,4 +24,6 @@ public:
     virtual void OpenOutputFolder() = 0;
     // The worker's end step, after its job has ended however it ended.
     virtual void ConversionEnded() = 0;
+    // How far the job has come; sent without waiting, so it may lag the status line a little.
+    virtual void ConversionProgressed(const TConversionProgress &progress) { Q_UNUSED(progress); }
 };

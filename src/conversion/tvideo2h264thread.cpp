@@ -1,5 +1,7 @@
 #include "conversion/tvideo2h264thread.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 
 #include "conversion/encoderjobs.h"
 #include "conversion/outputname.h"
+#include "conversion/sourceprobe.h"
 #include "conversion/tconversionhost.h"
 #include "conversion/thmpicture.h"
 #include "conversion/tworkthreadinfo.h"
@@ -104,6 +107,59 @@ bool TVideo2H264Thread::AskOpenOutputFolder()
     return FAnswer.value_or(false) && !FStopping;
 }
 
+void TVideo2H264Thread::ReportProgress()
+{
+    QMetaObject::invokeMethod(
+        FUiContext, [host = FHost, progress = FProgress] { host->ConversionProgressed(progress); },
+        Qt::QueuedConnection);
+}
+
+void TVideo2H264Thread::BeginFileProgress(qsizetype index, qsizetype count, const QString &entry)
+{
+    FProgress = TConversionProgress();
+    FProgress.FileName = QFileInfo(entry).fileName();
+    FProgress.FileNumber = int(index + 1);
+    FProgress.FileCount = int(count);
+    ReportProgress();
+}
+
+void TVideo2H264Thread::MeasureSource(const QString &source)
+{
+    // A source the encoder cannot describe has no known length: its progress shows no share.
+    // Only a regular file is asked: reading a pipe beforehand would take the start of its stream
+    // from the conversion, and would wait for a writer first.
+    FProgress.DurationMs = -1;
+    FSourceInfo.reset();
+    if (QFileInfo(source).isFile()) {
+        if (const TResult<TSourceInfo> probed = ProbeSource(source, &FStop); probed) {
+            FSourceInfo = probed.Value();
+            FProgress.DurationMs = probed.Value().DurationMs;
+        }
+    }
+    FFileClock.start();
+    ReportProgress();
+}
+
+void TVideo2H264Thread::EncoderProgressed(const TEncoderProgress &progress)
+{
+    if (progress.OutTimeMs < 0)
+        return;
+    FProgress.DoneMs = progress.OutTimeMs;
+    FProgress.RemainingMs = EstimateRemainingMs(FProgress, FFileClock.elapsed());
+    ReportProgress();
+}
+
+void TVideo2H264Thread::EndFileProgress(bool converted)
+{
+    // The encoder's last report can stop short of a length that it only guessed; a file that
+    // converted is whole all the same. A failed one keeps the share it reached.
+    if (converted && FProgress.DurationMs > 0)
+        FProgress.DoneMs = std::max(FProgress.DoneMs, FProgress.DurationMs);
+    FProgress.FileDone = true;
+    FProgress.RemainingMs = 0;
+    ReportProgress();
+}
+
 TResult<QString> TVideo2H264Thread::ConvertFile(const QString &entry)
 {
     const QString source = ShortPathName(entry);
@@ -135,9 +191,13 @@ TResult<QString> TVideo2H264Thread::ConvertFile(const QString &entry)
     if (const TResult<void> encoder = EnsureEncoder(); !encoder)
         return Failure(u"the encoder cannot be written: "_s + encoder.Error());
 
+    // The one question what the source holds serves the progress display and the conversion.
+    MeasureSource(source);
     // A failed or stopped run leaves no file of its own behind and the output's name as it was.
     const TConversionResult converted
-        = RunConversion(*FInfo, source, output, &FStop, FVideoEncoders.For(EncoderPath(), &FStop));
+        = RunConversion(*FInfo, source, output, &FStop, FVideoEncoders.For(EncoderPath(), &FStop),
+                        [this](const TEncoderProgress &progress) { EncoderProgressed(progress); },
+                        FSourceInfo ? &*FSourceInfo : nullptr);
     if (converted)
         return output;
     const TConversionFailure &failure = converted.Error();
@@ -164,7 +224,9 @@ void TVideo2H264Thread::ProcessJob()
     const qsizetype count = FInfo->FileList ? FInfo->FileList->size() : 0;
     for (qsizetype i = 0; i < count && !FStopping; ++i) {
         const QString entry = FInfo->FileList->at(i);
+        BeginFileProgress(i, count, entry);
         const TResult<QString> converted = ConvertFile(entry);
+        EndFileProgress(bool(converted));
         if (!converted) {
             failures << FailureLine(entry, converted.Error());
             continue;

@@ -6,6 +6,11 @@
 #include <mutex>
 #include <optional>
 
+#include <QElapsedTimer>
+
+#include "conversion/conversionprogress.h"
+#include "conversion/encoderprogress.h"
+#include "conversion/sourceprobe.h"
 #include "conversion/tencoderstop.h"
 #include "conversion/tvideoencoderchoice.h"
 #include "conversion/tworkthread.h"
@@ -52,6 +57,14 @@ private:
     void OpenOutputFolder();
     void CallUi(const std::function<void()> &call);
 
+    // Progress of the job for the window, sent without waiting for it: the file that begins, the
+    // source's length as the encoder reads it, each report of the encoder, the file's end.
+    void BeginFileProgress(qsizetype index, qsizetype count, const QString &entry);
+    void MeasureSource(const QString &source);
+    void EncoderProgressed(const TEncoderProgress &progress);
+    void EndFileProgress(bool converted);
+    void ReportProgress();
+
     QObject *FUiContext;
     TConversionHost *FHost;
     TEncoderStop FStop;
@@ -61,4 +74,7 @@ private:
     std::mutex FAnswerMutex;
     std::condition_variable FAnswerReady;
     std::optional<bool> FAnswer;
+    TConversionProgress FProgress;
+    std::optional<TSourceInfo> FSourceInfo; // what the encoder said of the current source
+    QElapsedTimer FFileClock; // how long the current file's encode has taken
 };

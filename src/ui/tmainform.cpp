@@ -29,10 +29,14 @@
 #include "support/encoderfile.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
+#include "support/videofiles.h"
 #include "ui/blockedrun.h"
 #include "ui/browseforfolder.h"
+#include "ui/plaintooltip.h"
 #include "ui/taboutform.h"
 #include "ui/tapplication.h"
+#include "ui/tfiledroptarget.h"
+#include "ui/tlauncherentry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +80,7 @@ TMainForm::TMainForm(QWidget *parent)
     tmrProgress->setObjectName(u"tmrProgress"_s);
     tmrProgress->setInterval(100);
 
+    FLauncherEntry = std::make_unique<TLauncherEntry>(u"quenbry.desktop"_s);
     ConnectHandlers();
     // Key preview: the window sees every key release first, whichever control has the focus.
     qApp->installEventFilter(this);
@@ -120,6 +125,10 @@ void TMainForm::ConnectHandlers()
     Handle(FUi->lblAbout, &TLabel::MouseMoved, &TMainForm::lblAboutMouseMove);
     Handle(FUi->lblAbout, &TLabel::MouseLeft, &TMainForm::lblAboutMouseLeave);
     Handle(tmrProgress, &QTimer::timeout, &TMainForm::tmrProgressTimer);
+    // Queued: the file manager waits for the drop to be taken, not for the thumbnails.
+    FDropTarget = new TFileDropTarget(this);
+    connect(FDropTarget, &TFileDropTarget::FilesDropped, this, &TMainForm::FormFilesDropped,
+            Qt::QueuedConnection);
 }
 
 void TMainForm::FormCreate()
@@ -341,10 +350,7 @@ void TMainForm::pnl1_btnAddClick()
     // hand back its previous choice next to the new one.
     QFileDialog dlgOpenPic(this);
     dlgOpenPic.setObjectName(u"dlgOpenPic"_s);
-    dlgOpenPic.setNameFilters({u"AVI Files (*.avi)"_s, u"Mpeg Files (*.mpg)"_s,
-                               u"Mp4 Files (*.mp4)"_s, u"3GP Files (*.3gp)"_s,
-                               u"Quick Time Files (*.mov)"_s, u"Mp3 Files (*.mp3)"_s,
-                               u"All Files (*)"_s});
+    dlgOpenPic.setNameFilters(VideoFileFilters());
     // One file per use, and a typed name need not exist yet: the add reports what happens.
     dlgOpenPic.setFileMode(QFileDialog::AnyFile);
     dlgOpenPic.setAcceptMode(QFileDialog::AcceptOpen);
@@ -399,6 +405,35 @@ void TMainForm::ShowVideoList()
         FUi->pnl1_imgBack->hide();
         FUi->pnl1_ScrollBox->show();
     }
+}
+
+void TMainForm::FormFilesDropped(const QStringList &paths)
+{
+    const QStringList files = ExpandDroppedPaths(paths);
+    FDropTarget->SetBusy(true);
+    const QString before = FUi->sb_status->text();
+    QString counting;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (files.size() > 1) {
+            counting = u"Adding video %1 of %2: %3"_s.arg(i + 1).arg(files.size()).arg(
+                QFileInfo(files[i]).fileName());
+            SetStatusText(counting);
+            // The thumbnail blocks this thread: the line must be painted before it starts.
+            FUi->sb_status->repaint();
+        }
+        // Each file its own add: a failure shows its message, then the next file follows.
+        TApplication::RunHandler([this, &files, i] {
+            AddVideo(files[i]);
+            if (FViewIndex == 0)
+                ShowVideoList();
+            else
+                FUi->PhotoThumbPanel1->setSelectedIndex(0); // the list shows when its view does
+        });
+    }
+    // Unless something else has written the line meanwhile (the worker), it shows what it showed.
+    if (!counting.isEmpty() && FUi->sb_status->text() == counting)
+        SetStatusText(before);
+    FDropTarget->SetBusy(false);
 }
 
 void TMainForm::pnl1_btnDeleteClick()
@@ -502,11 +537,22 @@ void TMainForm::ConversionEnded()
     IsConverting = false;
     tmrProgress->stop();
     FUi->FlatProgressBar1->setVisible(false);
+    FUi->FlatProgressBar1->setToolTip(QString());
+    FLauncherEntry->Clear();
     if (FWorker) {
         FWorker->wait();
         FWorker->deleteLater();
         FWorker = nullptr;
     }
+}
+
+void TMainForm::ConversionProgressed(const TConversionProgress &progress)
+{
+    // A report still queued when a stop ended the conversion early must not show it again.
+    if (!IsConverting)
+        return;
+    FUi->FlatProgressBar1->setToolTip(PlainToolTip(ProgressToolTip(progress)));
+    FLauncherEntry->Update(JobFraction(progress), FilesLeft(progress));
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

@@ -10,6 +10,8 @@
 class QMessageBox;
 class QTimer;
 class TEncoderStop;
+class TFileDropTarget;
+class TLauncherEntry;
 class TVideo2H264Thread;
 class TWorkThreadInfo;
 
@@ -52,6 +54,8 @@ public:
     void AskQuestion(const QString &text, std::function<void(bool)> answered) override;
     void OpenOutputFolder() override;
     void ConversionEnded() override;
+    // Beside the status line: the bar's tooltip and the task-bar entry say how far the job is.
+    void ConversionProgressed(const TConversionProgress &progress) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -91,6 +95,9 @@ private:
     void AddVideo(const QString &fileName);
     // After an add: the list, with its first video framed, replaces the empty-list picture.
     void ShowVideoList();
+    // Files and folders dropped on the window, in either view: each video is added as if chosen
+    // in the open dialog, one after another.
+    void FormFilesDropped(const QStringList &paths);
 
     // Stops a running conversion and waits for its worker to end, answering the worker's calls
     // into this thread meanwhile.
@@ -111,6 +118,8 @@ private:
     QString FStartupError;
     TEncoderStop *FThumbnailStop = nullptr; // the thumbnail run under way, stopped by a close
     bool FClosed = false;
+    TFileDropTarget *FDropTarget = nullptr;
+    std::unique_ptr<TLauncherEntry> FLauncherEntry;
 };
 
 // The one main window, reachable process-wide while it exists.

@@ -11,14 +11,17 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "common/dialogs.h"
 #include "common/formdriver.h"
@@ -138,6 +141,37 @@ private:
     QString FFolder;
     bool FMounted;
 };
+
+// Drags urls onto target (a point inside it) and drops them there, as a file manager offering
+// copy, move and link does; the offscreen platform has no real drag and drop, so the events are
+// delivered straight to the widget. Returns whether the pointer showed the drop as taken, at the
+// entry, every move and the drop itself, with a copy.
+inline bool DropUrls(QWidget *target, const QList<QUrl> &urls, QPoint at = QPoint(5, 5))
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted() || enter.dropAction() != Qt::CopyAction)
+        return false;
+    QDragMoveEvent move(at + QPoint(1, 1), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted() || move.dropAction() != Qt::CopyAction)
+        return false;
+    QDropEvent drop(QPointF(at + QPoint(1, 1)), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+// Local files as a file manager's drag names them.
+inline QList<QUrl> FileUrls(const QStringList &paths)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return urls;
+}
 
 // One session of the program: a private temporary folder as TMPDIR, the real main window shown.
 // Ending the session destroys the window and kills any encoder of it that a failed test left.

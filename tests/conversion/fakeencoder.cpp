@@ -11,10 +11,11 @@
 //                     with xvid does. FAKEENCODER_MODE is for every other run, so a fake that
 //                     hangs or fails a conversion still gets past the question as the real
 //                     encoder would.
-//   FAKEENCODER_DESCRIBE the mode for the question what a source holds (a run that ends with
-//                     "-i" and the source, without an output); unset: it exits 0 without a word,
-//                     an answer that describes nothing, so the conversion goes on as it would
-//                     without the question.
+//   FAKEENCODER_DESCRIBE the mode for the question what a source holds (a run whose last two
+//                     arguments are "-i" and the source, with no output); unset: it ends with 0
+//                     without a word, an answer that names no length. Like the build question,
+//                     it never takes FAKEENCODER_MODE, so a fake that hangs a conversion does not
+//                     hang (or write into the source) before it.
 
 #include <cerrno>
 #include <csignal>

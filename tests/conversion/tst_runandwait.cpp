@@ -33,6 +33,7 @@ private slots:
     void notStarted();
     void argumentsFolderAndInputArriveIntact();
     void stderrTailKeepsTheLastLines();
+    void stdoutReachesSinkWhole();
     void stopFromAnotherThread_data();
     void stopFromAnotherThread();
     void stopRequestedBeforeStartRunsNothing();
@@ -140,6 +141,31 @@ void TestRunAndWait::stderrTailKeepsTheLastLines()
              (QStringList{u"noise line 4999"_s, u"frame=1"_s, u"frame=2"_s, u"the last words"_s}));
     QVERIFY2(lines.first().startsWith(u"noise line "_s) && lines.first().size() > 11,
              qPrintable(lines.first())); // starts on a whole line
+}
+
+// Guards against progress output lost at the end of a run, split wrongly, or read only once the
+// child has ended (the reports would then all come at once).
+void TestRunAndWait::stdoutReachesSinkWhole()
+{
+    const QString script = u"i=0; while [ $i -lt 2000 ]; do echo \"line $i\"; i=$((i+1)); done; "
+                           "sleep 0.3; printf 'last without newline'"_s;
+    QByteArray seen;
+    int chunksBeforeEnd = 0;
+    const TEncoderResult result
+        = RunAndWait(u"/bin/sh"_s, {u"-c"_s, script}, FDir->path(), nullptr, StderrTailLimit,
+                     [&](const QByteArray &chunk) {
+                         if (!seen.contains("last"))
+                             ++chunksBeforeEnd;
+                         seen += chunk;
+                     });
+    QCOMPARE(result.Status, TEncoderStatus::Finished);
+    QCOMPARE(result.ExitCode, 0);
+    QByteArray expected;
+    for (int i = 0; i < 2000; ++i)
+        expected += "line " + QByteArray::number(i) + '\n';
+    expected += "last without newline";
+    QCOMPARE(seen, expected);
+    QVERIFY(chunksBeforeEnd >= 1);
 }
 
 void TestRunAndWait::stopFromAnotherThread_data()

@@ -1,9 +1,11 @@
+#include <QDomDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "common/testsupport.h"
 
@@ -59,6 +61,11 @@ private slots:
     void installedProgramStartsAndStops();
     void dependsCoverEveryLibrary_data();
     void dependsCoverEveryLibrary();
+    void copyright();
+    void changelog();
+    void manualPage();
+    void appStreamMetadata();
+    void lintianAcceptsPackage();
 
 private:
     QString Root(const QString &path = {}) const { return FRoot + u"/usr/"_s + path; }
@@ -129,6 +136,11 @@ void TestPackage::layout_data()
             << u"share/icons/hicolor/%1x%1/apps/quenbry.png"_s.arg(QLatin1StringView(size))
             << false;
     QTest::newRow("scalable icon") << u"share/icons/hicolor/scalable/apps/quenbry.svg"_s << false;
+    QTest::newRow("copyright") << u"share/doc/quenbry/copyright"_s << false;
+    QTest::newRow("changelog") << u"share/doc/quenbry/changelog.gz"_s << false;
+    QTest::newRow("manual page") << u"share/man/man1/quenbry.1.gz"_s << false;
+    QTest::newRow("AppStream metadata")
+        << u"share/metainfo/org.quenbry.quenbry.metainfo.xml"_s << false;
 }
 
 // Guards against an installed program without its config.ini, its menu entry or its icons.
@@ -254,6 +266,115 @@ void TestPackage::dependsCoverEveryLibrary()
         QVERIFY2(depends.contains(package),
                  qPrintable(u"%1 (from %2) is missing in Depends"_s.arg(package, library)));
     }
+}
+
+// Guards against a copyright file that Debian's tools cannot read, or one that names no licence
+// for the program or for the encoder it carries.
+void TestPackage::copyright()
+{
+    const QString text = QString::fromUtf8(ReadFile(Root(u"share/doc/quenbry/copyright"_s)));
+    QVERIFY(text.startsWith(
+        u"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"_s));
+    // Every paragraph is fields; continuation lines start with a blank.
+    static const QRegularExpression field(u"^([A-Za-z-]+):( |$)"_s);
+    for (const QString &paragraph : text.split(u"\n\n"_s, Qt::SkipEmptyParts)) {
+        for (const QString &line : paragraph.split(u'\n', Qt::SkipEmptyParts))
+            QVERIFY2(line.startsWith(u' ') || field.match(line).hasMatch(), qPrintable(line));
+    }
+    QVERIFY(text.contains(u"\nFiles: *\n"_s));
+    QVERIFY(text.contains(u"\nLicense: GPL-3+\n This program is free software"_s));
+    QVERIFY(text.contains(u"/usr/share/common-licenses/GPL-3"_s));
+    QVERIFY(text.contains(u"ffmpeg"_s));
+}
+
+// Guards against a changelog dpkg cannot parse, one that states another version, or one that
+// differs from build to build (a time stamp in the gzip header).
+void TestPackage::changelog()
+{
+    const QString path = Root(u"share/doc/quenbry/changelog.gz"_s);
+    const QByteArray compressed = ReadFile(path);
+    QVERIFY(compressed.size() > 10);
+    QCOMPARE(compressed.mid(4, 4), QByteArray(4, '\0'));
+
+    if (QStandardPaths::findExecutable(u"dpkg-parsechangelog"_s).isEmpty())
+        QSKIP("dpkg-parsechangelog (Debian package dpkg-dev) is not installed");
+    const TRunResult parsed
+        = Run(u"dpkg-parsechangelog"_s, {u"-l"_s, path, u"--show-field"_s, u"Version"_s});
+    QVERIFY2(parsed.ExitCode == 0, parsed.Err.constData());
+    QCOMPARE(QString::fromUtf8(parsed.Out).trimmed(), QString::fromUtf8(QUENBRY_VERSION));
+}
+
+// Guards against a manual page that man renders with warnings or that leaves out what the user
+// needs: no arguments, the files, TMPDIR, the exit status.
+void TestPackage::manualPage()
+{
+    const QString page = Root(u"share/man/man1/quenbry.1.gz"_s);
+    if (QStandardPaths::findExecutable(u"man"_s).isEmpty())
+        QSKIP("man (Debian package man-db) is not installed");
+    QProcess man;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"MANWIDTH"_s, u"80"_s);
+    env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    man.setProcessEnvironment(env);
+    man.start(u"man"_s, {u"--warnings"_s, u"-E"_s, u"UTF-8"_s, u"-l"_s, page});
+    QVERIFY(man.waitForFinished(60000));
+    QCOMPARE(man.exitCode(), 0);
+    QCOMPARE(man.readAllStandardError(), QByteArray());
+    const QString text = QString::fromUtf8(man.readAllStandardOutput());
+    for (const QString &part :
+         {u"NAME"_s, u"SYNOPSIS"_s, u"takes no arguments"_s, u"TMPDIR"_s, u"config.ini"_s,
+          u"Quenbry/"_s, u"output folder"_s, u"EXIT STATUS"_s, u"GPL-3.0-or-later"_s})
+        QVERIFY2(text.contains(part), qPrintable(part + u" is missing in:\n"_s + text));
+}
+
+// Guards against software centres that reject the metadata or cannot tie it to the menu entry,
+// and against screenshots that the README does not show.
+void TestPackage::appStreamMetadata()
+{
+    const QString path = Root(u"share/metainfo/org.quenbry.quenbry.metainfo.xml"_s);
+    QDomDocument document;
+    QVERIFY(document.setContent(ReadFile(path)));
+    const QDomElement component = document.documentElement();
+    QCOMPARE(component.attribute(u"type"_s), u"desktop-application"_s);
+    QCOMPARE(component.firstChildElement(u"id"_s).text() + u".metainfo.xml"_s,
+             QFileInfo(path).fileName());
+    const QString launchable = component.firstChildElement(u"launchable"_s).text();
+    QVERIFY(QFileInfo::exists(Root(u"share/applications/"_s + launchable)));
+    QCOMPARE(component.firstChildElement(u"project_license"_s).text(), u"GPL-3.0-or-later"_s);
+    QCOMPARE(component.firstChildElement(u"releases"_s).firstChildElement(u"release"_s).attribute(
+                 u"version"_s),
+             QString::fromUtf8(QUENBRY_VERSION));
+    const QString readme = QString::fromUtf8(ReadFile(QStringLiteral(QUENBRY_SOURCE_DIR "/README.md")));
+    const QDomNodeList images = component.elementsByTagName(u"image"_s);
+    QVERIFY(images.size() >= 1);
+    for (int i = 0; i < images.size(); ++i) {
+        const QString name = QUrl(images.at(i).toElement().text()).fileName();
+        QVERIFY2(readme.contains(u"docs/screenshots/"_s + name), qPrintable(name));
+    }
+
+    const QString validator = QStandardPaths::findExecutable(u"appstreamcli"_s);
+    if (validator.isEmpty())
+        QSKIP("appstreamcli (Debian package appstream) is not installed");
+    const TRunResult validation = Run(validator, {u"validate"_s, u"--no-net"_s, u"--pedantic"_s,
+                                                  u"--no-color"_s, path});
+    QVERIFY2(validation.ExitCode == 0, QByteArray(validation.Out + validation.Err).constData());
+    static const QRegularExpression issue(u"^[EWIP]: "_s, QRegularExpression::MultilineOption);
+    QVERIFY2(!issue.match(QString::fromUtf8(validation.Out)).hasMatch(), validation.Out.constData());
+}
+
+// Guards against a package that Debian's own check rejects or warns about.
+void TestPackage::lintianAcceptsPackage()
+{
+    const QString lintian = QStandardPaths::findExecutable(u"lintian"_s);
+    if (lintian.isEmpty())
+        QSKIP("lintian (Debian package lintian) is not installed");
+    const TRunResult check = Run(lintian, {u"--tag-display-limit"_s, u"0"_s, FDeb});
+    static const QRegularExpression finding(u"^[EW]: .*$"_s, QRegularExpression::MultilineOption);
+    QStringList findings;
+    for (const auto &match : finding.globalMatch(QString::fromUtf8(check.Out)))
+        findings << match.captured(0);
+    QVERIFY2(findings.isEmpty(), qPrintable(findings.join(u'\n')));
+    QVERIFY2(check.ExitCode == 0, QByteArray(check.Out + check.Err).constData());
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

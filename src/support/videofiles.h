@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Which files count as videos when the user adds them: the open dialog's filter, and the same
+// types where a dropped folder is searched for videos.
+
+// The open dialog's filter entries, "AVI Files (*.avi)" and so on, the last one "All Files (*)".
+QStringList VideoFileFilters();
+
+// The extensions of the video types among them, in lower case and without the dot.
+QStringList VideoFileExtensions();
+
+// Whether the name ends in one of VideoFileExtensions(), in any case.
+bool IsVideoFileName(const QString &fileName);
+
+// The files that a drop of paths adds, in this order: a file as it is, whatever its name (as the
+// open dialog's "All Files" takes it); a folder as the video files inside it and its subfolders,
+// in name order, a subfolder's files at the subfolder's place. Hidden entries and entries that
+// are not regular files are left out inside folders, and links to folders are not followed
+// there, so a link back up cannot make the search endless. A path that names nothing is kept, so
+// that its add says what is wrong with it.
+QStringList ExpandDroppedPaths(const QStringList &paths);

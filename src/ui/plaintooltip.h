@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// text as a tooltip that shows it as it is. Qt guesses that a tooltip with something like a tag
+// near its start is rich text, so a file named "<b>clip</b>.avi" would show as a bold "clip.avi";
+// such a text is escaped and marked as rich text that keeps its blanks and does not wrap.
+QString PlainToolTip(const QString &text);

@@ -1,0 +1,56 @@
+#include "ui/tfiledroptarget.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+TFileDropTarget::TFileDropTarget(QWidget *window)
+    : QObject(window)
+    , FWindow(window)
+{
+    window->setAcceptDrops(true);
+    window->installEventFilter(this);
+    const QList<QWidget *> children = window->findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        if (child->acceptDrops())
+            child->installEventFilter(this);
+    }
+}
+
+QStringList TFileDropTarget::LocalPaths(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    QStringList paths;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile() || url.toLocalFile().isEmpty())
+            return {};
+        paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+bool TFileDropTarget::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QObject::eventFilter(watched, event);
+
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QStringList paths = LocalPaths(drop->mimeData());
+    if (paths.isEmpty() && watched != FWindow)
+        return false; // text for a text field: its own business
+    // Copy or link, never move: the file manager must not delete what it thinks was moved here.
+    const Qt::DropActions possible = drop->possibleActions();
+    if (paths.isEmpty() || FBusy || !(possible & (Qt::CopyAction | Qt::LinkAction))) {
+        drop->ignore();
+        return true;
+    }
+    drop->setDropAction(possible & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
+    drop->accept();
+    if (type == QEvent::Drop)
+        emit FilesDropped(paths);
+    return true;
+}
