@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quenbry Developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds, runs and tests Quenbry on Debian 12.
 #   ./build.sh run     install what is missing, build, start the program
 #   ./build.sh check   install what is missing, build, run every test

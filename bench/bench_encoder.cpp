@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quenbry Developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the program's way of running the encoder costs, against baselines measured in the same
 // run:
 // - the thumbnail: seeking on the input side (the program's command) against the old output-side

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quenbry Developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the video list's pictures cost, against baselines measured in the same run.
 // - Memory: the peak resident size of a list of 1,000 items grabbed from distinct 1080p frames,
 //   held as the program holds them (the encoder's JPEG bytes, cell-sized copies of the cells

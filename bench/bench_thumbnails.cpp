@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quenbry Developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Thumbnail scaling and the thumbnail grid, against baselines measured in the same run:
 // a memcpy of the source picture and Qt's own smooth scaling for ScaleBitmap; a fixed goal in
 // milliseconds for the grid's repaint; the peak memory of a 10,000-item list.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quenbry Developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Settings every target of the project shares: language level, Qt's strict switches, warnings.
 add_library(quenbry_common INTERFACE)
 target_compile_features(quenbry_common INTERFACE cxx_std_20)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quenbry Developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Read by cpack before it builds a package (CPACK_PROJECT_CONFIG_FILE): adds to the Debian
 # package's Depends the packages whose libraries the executables in
 # CPACK_QUENBRY_SHLIBDEPS_FILES load, as dpkg-shlibdeps names them.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quenbry Developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The encoder travels inside the program as the resource "EXEFILE"/"AV", so a user never has to
 # install or find one. By default it is the system's ffmpeg.
 if(QUENBRY_ENCODER)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quenbry Developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation as a desktop application, and the Debian package built from it with
 # `cpack -G DEB`.
 include(GNUInstallDirs)

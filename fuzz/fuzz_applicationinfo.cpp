@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quenbry Developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // config.ini files of any content, read as the program reads the one beside it.
 #include <cstdint>
 #include <cstdio>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quenbry Developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // MP4 files of any content given to the profile patcher. A refused file must stay byte for byte
 // as it was; a patched one may differ only in the eight bytes of the two video bit rates.
 #include <cstdint>

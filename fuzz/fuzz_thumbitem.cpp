@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quenbry Developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Picture files of any content, loaded the way the list loads an added file: a name ending in
 // ".bmp" when the bytes start like a Windows bitmap, ".jpg" otherwise.
 #include <cstdint>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quenbry Developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the fuzzers' seed corpus into <fuzz folder>/corpus/: small pictures written by Qt, short
 // config.ini files, and the first atoms of an MP4 file that the encoder writes with the program's
 // own conversion arguments from a clip of its test sources.

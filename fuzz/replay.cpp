@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quenbry Developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Feeds every file of the seed corpus and of the kept crash cases through a fuzz target's entry
 // point, in ordinary builds, so a mended crash stays mended.
 #include <cstdint>

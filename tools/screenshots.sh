@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quenbry Developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the built program under Xvfb and uses it as a person would, with real mouse clicks and
 # typing: both views, the About dialog, adding two generated clips, converting them, a
 # double-click on Delete. Saves screenshots for the README into docs/screenshots/ and checks the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quenbry Developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The generated form names its parameter after the form, MainForm; included before the global
 // of that name is declared, it shadows nothing.
 // clang-format off

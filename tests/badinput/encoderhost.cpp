@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quenbry Developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Stands in for the program while it waits for its encoder, so that a test can kill it there:
 // runs its first argument through RunAndWait with the other arguments, in the current folder.
 

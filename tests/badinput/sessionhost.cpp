@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quenbry Developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Stands in for a user's session of the real program where a test needs a process of its own:
 // to kill it or send it a signal, to run it as another user, or to run two copies at once. It
 // builds the program's own window in the program's own application object, with TMPDIR and HOME

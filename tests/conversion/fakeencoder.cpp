@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quenbry Developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Stands in for the encoder where the real one cannot be made to misbehave on demand. Its
 // behaviour comes from the environment, so it can be started with the real encoder's arguments:
 //   FAKEENCODER_MODE  record | exit:N | crash | spam | hang:graceful | hang:ignoreint |

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quenbry Developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a layer reaches up or sideways: support and conversion stand below the widgets, the
 # controls know nothing of conversions or windows. Run as: cmake -DSOURCE_DIR=<src> -P <this file>
 if(NOT SOURCE_DIR)

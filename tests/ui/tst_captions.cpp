@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quenbry Developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The captions of the program's windows as the X server holds them, which is what a window
 // manager and a task bar show. Qt's X platform appends an application display name to every title
 // it hands to the server; the offscreen platform does not, so this test runs itself under

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quenbry Developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // drawpictures: draws the window pictures, the About picture and the application icon of
 // Quenbry with QPainter, so anyone can change and redraw them.
 //
