@@ -26,6 +26,7 @@
 
 #include "controls/jpegloader.h"
 #include "controls/tphotothumbpanel.h"
+#include "tmedianreporter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -179,20 +180,6 @@ BENCHMARK(BM_NewScreenFromJpegBytes)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-class TRecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
-                && !run.error_occurred)
-                Milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> Milliseconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -211,12 +198,12 @@ int main(int argc, char **argv)
         jpegBytes += QFileInfo(FramePath(i)).size();
 
     benchmark::Initialize(&argc, argv);
-    TRecordingReporter reporter;
+    TMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     std::printf("\nSummary\n");
-    const auto &t = reporter.Milliseconds;
+    const auto &t = reporter.Medians;
     if (t.count("BM_NewScreenFromJpegBytes") && t.count("BM_NewScreenFromFullPictures"))
         std::printf("  A new screen of %d cells from 1080p frames (medians): %.1f ms from JPEG "
                     "bytes = %.1f x the %.2f ms from full-size pictures\n",

@@ -17,6 +17,7 @@
 
 #include "controls/scalebitmap.h"
 #include "controls/tphotothumbpanel.h"
+#include "tmedianreporter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -198,21 +199,6 @@ TMemoryFigures MeasureTenThousand()
     return figures;
 }
 
-// Keeps the console output and remembers each benchmark's median real time per iteration.
-class TRecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
-                && !run.error_occurred)
-                Microseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> Microseconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -224,11 +210,11 @@ int main(int argc, char **argv)
     // First, while the heap is still fresh: memory freed by the timing runs stays resident and
     // would hide what the long list costs.
     const TMemoryFigures memory = MeasureTenThousand();
-    TRecordingReporter reporter;
+    TMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto &t = reporter.Microseconds;
+    const auto &t = reporter.Medians;
     std::printf("\nSummary\n");
     if (t.count("BM_ScaleBitmap") && t.count("BM_MemcpyOfSource") && t.count("BM_QtSmoothScaled")) {
         const double scale = t.at("BM_ScaleBitmap");
