@@ -26,6 +26,7 @@
 
 #include "controls/jpegloader.h"
 #include "controls/tphotothumbpanel.h"
+#include "processstatus.h"
 #include "tmedianreporter.h"
 
 using namespace Qt::StringLiterals;
@@ -70,17 +71,6 @@ bool MakeFrames(int count)
     return QFileInfo::exists(FramePath(count - 1));
 }
 
-qint64 StatusKb(const char *name)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(name))
-            return line.mid(qsizetype(qstrlen(name))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 // The grid as the main window holds it: a 384 x 260 scroll area, cells of 110 x 90.
 struct TGrid
 {
@@ -123,7 +113,7 @@ int HoldList(const QString &way, int count)
         grid.panel->DrawThumbs();
         QApplication::processEvents();
     }
-    std::printf("peak_kb %lld\n", qlonglong(StatusKb("VmHWM:")));
+    std::printf("peak_kb %lld\n", qlonglong(ProcessStatusKb("VmHWM:")));
     return 0;
 }
 

@@ -17,6 +17,7 @@
 
 #include "controls/scalebitmap.h"
 #include "controls/tphotothumbpanel.h"
+#include "processstatus.h"
 #include "tmedianreporter.h"
 
 using namespace Qt::StringLiterals;
@@ -153,19 +154,8 @@ void BM_GridRepaint1000(benchmark::State &state)
 }
 BENCHMARK(BM_GridRepaint1000)->Unit(benchmark::kMicrosecond)->Apply(Repeated);
 
-// Peak resident memory, in kB, read from the kernel; the peak is reset first where the kernel
-// allows it, so it covers only what follows.
-qint64 StatusField(const char *name)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(name))
-            return line.mid(qsizetype(std::strlen(name))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
+// Resets the kernel's record of the peak resident memory where it allows it, so that the peak
+// read afterwards covers only what follows.
 bool ResetPeak()
 {
     QFile clear(u"/proc/self/clear_refs"_s);
@@ -184,7 +174,7 @@ TMemoryFigures MeasureTenThousand()
 {
     TMemoryFigures figures;
     figures.PeakReset = ResetPeak();
-    figures.BeforeKb = StatusField("VmRSS:");
+    figures.BeforeKb = ProcessStatusKb("VmRSS:");
     {
         TGridFixture grid(10000);
         QScrollBar *bar = grid.area.verticalScrollBar();
@@ -194,7 +184,7 @@ TMemoryFigures MeasureTenThousand()
             QApplication::processEvents();
         }
         figures.PanelHeight = grid.panel->height();
-        figures.PeakKb = StatusField("VmHWM:");
+        figures.PeakKb = ProcessStatusKb("VmHWM:");
     }
     return figures;
 }
