@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "conversion/tworkthreadinfo.h"
+#include "conversion/videofilter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +32,7 @@ const QStringList ConversionCommandFormat = {
     u"-map_metadata"_s, u"-1"_s, u"-sn"_s, u"-dn"_s,
     u"-flags:v"_s, u"+bitexact+mv4"_s, u"-flags:a"_s, u"+bitexact"_s,
     u"-c:v"_s, u"{videoencoder}"_s, u"-g"_s, u"300"_s,
+    u"-vf"_s, u"{videofilter}"_s,
     u"-s"_s, u"{resolution}"_s, u"-r"_s, u"{framerate}"_s, u"-b:v"_s, u"{videobitrate}"_s,
     u"-c:a"_s, u"aac"_s, u"-aspect"_s, u"{aspect}"_s, u"-ac"_s, u"{channels}"_s,
     u"-b:a"_s, u"{audiobitrate}"_s, u"-ar"_s, u"{samplerate}"_s,
@@ -156,7 +158,8 @@ QStringList ConversionArguments(const TWorkThreadInfo &info, const QString &sour
     // Bit rates are kbit/s here; a bare number would mean bit/s to the encoder.
     const QMap<QString, QString> values = {
         {u"{source}"_s, EncoderPathArgument(source)},
-        {u"{silenceduration}"_s, SecondsArgument(silentTrack.DurationMs)},
+        {u"{silenceduration}"_s,
+         SecondsArgument(ConvertedVideoMs(silentTrack.DurationMs, info.FrameRate))},
         {u"{silence}"_s, u"anullsrc=channel_layout=%1:sample_rate=%2"_s.arg(
                              info.Channels == 1 ? u"mono"_s : u"stereo"_s)
                              .arg(info.SampleRate)},
@@ -165,6 +168,8 @@ QStringList ConversionArguments(const TWorkThreadInfo &info, const QString &sour
         {u"{videoencoder}"_s, videoEncoder},
         {u"{resolution}"_s, info.Resolution},
         {u"{framerate}"_s, FrameRateArgument(info.FrameRate)},
+        {u"{videofilter}"_s, ConversionVideoFilter(info.Resolution, info.Aspect,
+                                                   FrameRateArgument(info.FrameRate))},
         {u"{videobitrate}"_s, u"%1k"_s.arg(info.VideoBitrate)},
         {u"{aspect}"_s, info.Aspect},
         {u"{channels}"_s, QString::number(info.Channels)},

@@ -22,12 +22,14 @@ class TWorkThreadInfo;
 extern const QStringList ThumbnailCommandFormat;
 
 // Converts one source into a PSP MP4 file. Placeholders: {source}, {silenttrack}, {audiostream},
-// {videoencoder}, {resolution}, {framerate}, {videobitrate}, {aspect}, {channels},
-// {audiobitrate}, {samplerate}, {title}, {volume}, {output}.
+// {videoencoder}, {videofilter} (see ConversionVideoFilter), {resolution}, {framerate},
+// {videobitrate}, {aspect}, {channels}, {audiobitrate}, {samplerate}, {title}, {volume},
+// {output}.
 extern const QStringList ConversionCommandFormat;
 
 // The second input that stands in for the sound of a source without any, in place of
-// {silenttrack}: silence with the chosen channels and sample rate, as long as the source.
+// {silenttrack}: silence with the chosen channels and sample rate, as long as the converted video
+// (see ConvertedVideoMs).
 // Placeholders: {silenceduration} (seconds), {silence}.
 extern const QStringList SilentTrackFormat;
 // The same for a source whose length the encoder cannot tell: the silence then ends with the

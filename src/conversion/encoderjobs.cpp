@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 
 #include "conversion/outputname.h"
+#include "conversion/pspfilecheck.h"
 #include "conversion/pspprofile.h"
 #include "conversion/runandwait.h"
 #include "conversion/sourceprobe.h"
@@ -119,6 +120,8 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
     TConversionResult judged = JudgeConversion(run, written, profile);
     if (!judged)
         return judged; // the temporary file goes with file
+    if (const TResult<void> wrote = CheckEncoderWrote(run); !wrote)
+        return TFailure<TConversionFailure>{{wrote.Error(), run}};
 
     // The PSP's picture of the output, only for a good one: the source's frame at the list
     // thumbnail's moment (the output's own frame rate would move it), shaped as the output shows
@@ -140,6 +143,11 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
     if (const TResult<void> made = MakeThmPicture(source, info.Aspect, picture.TemporaryPath(), stop);
         !made)
         return pictureFailed(made.Error());
+
+    // Neither takes its name unless both are what the PSP reads, to the end of each file.
+    if (const TResult<void> checked = CheckFinishedOutput(info, written, picture.TemporaryPath());
+        !checked)
+        return TFailure<TConversionFailure>{{checked.Error(), run}};
 
     if (const TResult<void> committed = file.Commit(); !committed)
         return TFailure<TConversionFailure>{{committed.Error(), run}};

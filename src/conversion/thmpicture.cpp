@@ -10,7 +10,9 @@
 
 #include "conversion/conversionjudge.h"
 #include "conversion/encodercommand.h"
+#include "conversion/pspfilecheck.h"
 #include "conversion/runandwait.h"
+#include "conversion/videofilter.h"
 #include "support/encoderfile.h"
 #include "support/processvariables.h"
 #include "support/tsafeoutputfile.h"
@@ -35,21 +37,6 @@ namespace {
 // The moment of the program's thumbnail.
 constexpr int ThumbnailSeconds = 3;
 
-// Width over height of a display aspect text; 0 when it cannot be read.
-double AspectRatio(const QString &aspect)
-{
-    const QStringList parts = aspect.split(u':');
-    bool ok = false;
-    if (parts.size() == 2) {
-        bool ok2 = false;
-        const double width = parts.at(0).trimmed().toDouble(&ok);
-        const double height = parts.at(1).trimmed().toDouble(&ok2);
-        return ok && ok2 && width > 0 && height > 0 ? width / height : 0;
-    }
-    const double ratio = aspect.trimmed().toDouble(&ok);
-    return ok && ratio > 0 && std::isfinite(ratio) ? ratio : 0;
-}
-
 // value rounded to the nearest even number, within [2, limit].
 int EvenWithin(double value, int limit)
 {
@@ -71,7 +58,7 @@ QString ThmPathFor(const QString &videoPath)
 
 QRect ThmPictureRect(const QString &aspect)
 {
-    double ratio = AspectRatio(aspect);
+    double ratio = DisplayAspectValue(aspect);
     if (ratio <= 0)
         ratio = double(ThmWidth) / ThmHeight;
     int width = ThmWidth;
@@ -85,16 +72,8 @@ QRect ThmPictureRect(const QString &aspect)
 
 QString ThmFitArgument(const QString &aspect)
 {
-    // The bars are added on RGB samples, so an odd offset stays exact; the JPEG encoder wants
-    // full-range YUV.
-    const QRect rect = ThmPictureRect(aspect);
-    return u"scale=%1:%2:flags=bicubic,setsar=1,format=rgb24,pad=%3:%4:%5:%6:color=black,"
-           u"format=yuvj420p"_s.arg(rect.width())
-        .arg(rect.height())
-        .arg(ThmWidth)
-        .arg(ThmHeight)
-        .arg(rect.x())
-        .arg(rect.y());
+    // The source keeps its shape inside the output's frame, as in the video.
+    return PictureFitFilter(ThmPictureRect(aspect), ThmWidth, ThmHeight);
 }
 
 QStringList ThmArguments(const QString &video, const QString &aspect, const QString &picture,
@@ -117,6 +96,8 @@ TResult<void> MakeThmPicture(const QString &video, const QString &aspect, const 
                                               WorkDir, stop);
         if (const TResult<void> ran = JudgeRun(run); !ran)
             return ran;
+        if (const TResult<void> wrote = CheckEncoderWrote(run); !wrote)
+            return wrote;
         if (QFileInfo(picture).size() > 0)
             return {};
     }

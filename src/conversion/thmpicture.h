@@ -31,8 +31,9 @@ QString ThmPathFor(const QString &videoPath);
 // cannot be read counts as 4:3, the picture's own.
 QRect ThmPictureRect(const QString &aspect);
 
-// The encoder's filter chain that scales a frame into ThmPictureRect(aspect) on black and hands
-// the JPEG encoder full-range samples.
+// The encoder's filter chain that fits a frame, with its own shape kept, into
+// ThmPictureRect(aspect) on black, as the converted video shows it, and hands the JPEG encoder
+// full-range samples.
 QString ThmFitArgument(const QString &aspect);
 
 // The arguments that grab the frame at seconds (0: the first) of video into picture.

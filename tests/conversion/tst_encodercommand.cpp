@@ -9,6 +9,7 @@
 
 #include "common/defaultsettings.h"
 #include "conversion/encodercommand.h"
+#include "conversion/videofilter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +56,7 @@ void TestEncoderCommand::defaultSettings()
         u"-map"_s, u"0:v:0"_s, u"-map"_s, u"0:a:0"_s, u"-map_metadata"_s, u"-1"_s, u"-sn"_s,
         u"-dn"_s, u"-flags:v"_s, u"+bitexact+mv4"_s,
         u"-flags:a"_s, u"+bitexact"_s, u"-c:v"_s, u"libxvid"_s, u"-g"_s, u"300"_s,
+        u"-vf"_s, ConversionVideoFilter(u"320x240"_s, u"4:3"_s, u"15.00"_s),
         u"-s"_s, u"320x240"_s, u"-r"_s, u"15.00"_s, u"-b:v"_s, u"576k"_s,
         u"-c:a"_s, u"aac"_s, u"-aspect"_s, u"4:3"_s, u"-ac"_s, u"2"_s, u"-b:a"_s, u"128k"_s,
         u"-ar"_s, u"44100"_s, u"-metadata"_s, u"title="_s,
@@ -205,9 +207,10 @@ void TestEncoderCommand::silentTrack_data()
         << 2 << 44100 << qint64(4000)
         << QStringList{u"-f"_s, u"lavfi"_s, u"-t"_s, u"4.000"_s, u"-i"_s,
                        u"anullsrc=channel_layout=stereo:sample_rate=44100"_s};
-    QTest::newRow("mono, 24000 Hz, 1 h 2.05 s")
+    // 54,031 frames at 15 fps, which the video has after the frame-rate filter.
+    QTest::newRow("mono, 24000 Hz, 1 h 2.05 s: as long as the video's whole frames")
         << 1 << 24000 << qint64(3602050)
-        << QStringList{u"-f"_s, u"lavfi"_s, u"-t"_s, u"3602.050"_s, u"-i"_s,
+        << QStringList{u"-f"_s, u"lavfi"_s, u"-t"_s, u"3602.067"_s, u"-i"_s,
                        u"anullsrc=channel_layout=mono:sample_rate=24000"_s};
     QTest::newRow("unknown length ends with the video")
         << 2 << 48000 << qint64(-1)

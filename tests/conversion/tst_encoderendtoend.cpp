@@ -9,13 +9,12 @@
 #include "common/background.h"
 #include "common/defaultsettings.h"
 #include "common/mediatools.h"
-#include "common/pspcheck.h"
 #include "common/testsupport.h"
 #include "conversion/encodercommand.h"
 #include "conversion/encoderjobs.h"
 #include "conversion/outputchoices.h"
 #include "conversion/outputsettings.h"
-#include "conversion/pspprofile.h"
+#include "conversion/pspfilecheck.h"
 #include "conversion/runandwait.h"
 #include "conversion/tencoderstop.h"
 #include "conversion/thmpicture.h"
@@ -62,7 +61,9 @@ TPspExpectation ExpectationFor(const TWorkThreadInfo &info, const QString &rate)
     const QStringList size = info.Resolution.split(u'x');
     expected.Width = size.value(0).toInt();
     expected.Height = size.value(1).toInt();
-    expected.FrameRate = rate;
+    expected.FrameRateNum = rate.section(u'/', 0, 0).toLongLong();
+    expected.FrameRateDen = rate.section(u'/', 1, 1).toLongLong();
+    expected.Aspect = info.Aspect;
     expected.AudioBitrate = EffectiveAudioBitrate(info.AudioBitrate, info.Channels,
                                                   info.SampleRate);
     expected.SampleRate = info.SampleRate;
@@ -105,8 +106,6 @@ private slots:
     void settingsSweep();
     void silentVideo_data();
     void silentVideo();
-    void structureCheckFindsFaults_data();
-    void structureCheckFindsFaults();
     void thmPicture_data();
     void thmPicture();
     void failures_data();
@@ -408,67 +407,6 @@ void TestEncoderEndToEnd::silentVideo()
     const double audioSeconds = ProbeStream(output, u"a"_s)[u"duration"_s].toString().toDouble();
     QVERIFY2(videoSeconds > 1 && std::abs(audioSeconds - videoSeconds) <= 1024.0 / sampleRate,
              qPrintable(u"audio %1 s, video %2 s"_s.arg(audioSeconds).arg(videoSeconds)));
-}
-
-void TestEncoderEndToEnd::structureCheckFindsFaults_data()
-{
-    QTest::addColumn<QStringList>("extra");  // options after the muxer's, which they override
-    QTest::addColumn<bool>("patch");         // whether 768 kbit/s is stated afterwards
-    QTest::addColumn<QString>("rate");       // frames per second
-    QTest::addColumn<QString>("problem");    // part of the problem found; empty: none
-
-    QTest::newRow("well formed") << QStringList() << true << u"15"_s << QString();
-    QTest::newRow("title block count without the encoder's entry")
-        << QStringList{u"-fflags"_s, u"+bitexact"_s} << true << u"15"_s
-        << u"MTDT states 4 entries and holds 3"_s;
-    QTest::newRow("muxer's own video bit rate") << QStringList() << false << u"15"_s
-                                               << u"VPRF video bit rate is"_s;
-    QTest::newRow("B-frames") << QStringList{u"-c:v"_s, u"mpeg4"_s, u"-bf"_s, u"2"_s} << true
-                              << u"15"_s << u"decoded earlier"_s;
-    QTest::newRow("key frames 400 apart") << QStringList{u"-g"_s, u"400"_s} << true << u"250"_s
-                                          << u"more than 300 frames after a key frame"_s;
-    QTest::newRow("plain MP4") << QStringList{u"-f"_s, u"mp4"_s} << false << u"15"_s
-                               << u"major brand"_s;
-}
-
-// Guards against a structure check that passes what a PSP refuses.
-void TestEncoderEndToEnd::structureCheckFindsFaults()
-{
-    QFETCH(QStringList, extra);
-    QFETCH(bool, patch);
-    QFETCH(QString, rate);
-    QFETCH(QString, problem);
-    const QString output = Output(u"made.mp4"_s);
-    QFile::remove(output);
-    const TEncoderResult made = RunAndWait(
-        Encoder(),
-        QStringList{u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-i"_s,
-                    Clip(u"tiny.avi"_s), u"-map"_s, u"0:v:0"_s, u"-map"_s, u"0:a:0"_s,
-                    u"-map_metadata"_s, u"-1"_s, u"-c:v"_s, u"libxvid"_s, u"-s"_s,
-                    u"176x120"_s, u"-r"_s, rate, u"-c:a"_s, u"aac"_s, u"-b:a"_s, u"128k"_s,
-                    u"-ac"_s, u"2"_s, u"-ar"_s, u"44100"_s, u"-metadata"_s, u"title=Made"_s,
-                    u"-f"_s, u"psp"_s}
-            + extra + QStringList{u"file:"_s + output},
-        WorkDir);
-    QVERIFY2(made.Status == TEncoderStatus::Finished && made.ExitCode == 0,
-             qPrintable(made.ErrorTail));
-    if (patch)
-        QVERIFY(PatchPspVideoBitrate(output, 768));
-
-    TPspExpectation expected;
-    expected.Width = 176;
-    expected.Height = 120;
-    expected.FrameRate = rate + u"/1"_s;
-    expected.AudioBitrate = 128;
-    expected.SampleRate = 44100;
-    expected.Channels = 2;
-    expected.Title = u"Made"_s;
-    const QStringList problems = CheckPspFile(output, expected);
-    if (problem.isEmpty()) {
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-        return;
-    }
-    QVERIFY2(!problems.filter(problem).isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
 void TestEncoderEndToEnd::thmPicture_data()

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "conversion/thmpicture.h"
+#include "conversion/videofilter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,12 +60,7 @@ void TestThmPicture::frameFitsThePicture()
     QFETCH(QString, aspect);
     QFETCH(QRect, frame);
     QCOMPARE(ThmPictureRect(aspect), frame);
-    QCOMPARE(ThmFitArgument(aspect),
-             u"scale=%1:%2:flags=bicubic,setsar=1,format=rgb24,pad=160:120:%3:%4:color=black,"
-             u"format=yuvj420p"_s.arg(frame.width())
-                 .arg(frame.height())
-                 .arg(frame.x())
-                 .arg(frame.y()));
+    QCOMPARE(ThmFitArgument(aspect), PictureFitFilter(frame, 160, 120));
 }
 
 // Guards against a picture that is read from another moment than the list's thumbnail, written
