@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString Clip;   // 10 s at 320x240 with sound: a typical file to convert
+QString Clip; // 10 s at 320x240 with sound: a typical file to convert
 QString Output; // its conversion
 
 void BM_Conversion(benchmark::State &state)
@@ -50,9 +50,15 @@ void BM_OutputCheck(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_Conversion)->Iterations(1)->Repetitions(3)->UseRealTime()
+BENCHMARK(BM_Conversion)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OutputCheck)->Iterations(20)->Repetitions(5)->UseRealTime()
+BENCHMARK(BM_OutputCheck)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

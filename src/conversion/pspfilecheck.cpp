@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <jpeglib.h>
 #include <numeric>
 
 #include <QFile>
 #include <QtEndian>
-
-#include <jpeglib.h>
 
 #include "conversion/encodercommand.h"
 #include "conversion/pspprofile.h"
@@ -55,8 +54,8 @@ quint16 Big16(const QByteArray &data, qsizetype at)
 struct TBox
 {
     QByteArray Type;
-    qsizetype At = 0;     // where its header starts
-    qsizetype Size = 0;   // header included
+    qsizetype At = 0; // where its header starts
+    qsizetype Size = 0; // header included
     qsizetype Header = 8; // 16 with a 64-bit size
     qsizetype Body() const { return At + Header; }
     qsizetype End() const { return At + Size; }
@@ -239,8 +238,8 @@ TVisualConfig ReadVisualConfig(const QByteArray &specific)
             version = int(bits.Read(4));
             bits.Read(3);
         }
-        static constexpr int ParTable[6][2] = {{1, 1}, {1, 1}, {12, 11}, {10, 11}, {16, 11},
-                                               {40, 33}};
+        static constexpr int ParTable[6][2]
+            = {{1, 1}, {1, 1}, {12, 11}, {10, 11}, {16, 11}, {40, 33}};
         const int aspect = int(bits.Read(4));
         if (aspect == 15) {
             config.ParWidth = int(bits.Read(8));
@@ -252,7 +251,7 @@ TVisualConfig ReadVisualConfig(const QByteArray &specific)
             config.ParWidth = config.ParHeight = 0;
         }
         if (bits.Read(1)) { // layer control parameters
-            bits.Read(2);   // chroma format
+            bits.Read(2); // chroma format
             config.LowDelayStated = true;
             config.LowDelay = bits.Read(1) != 0;
             if (bits.Read(1)) // buffer parameters
@@ -292,8 +291,8 @@ struct TAudioConfig
 
 TAudioConfig ReadAudioConfig(const QByteArray &specific)
 {
-    static constexpr int Rates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
-                                    22050, 16000, 12000, 11025, 8000,  7350};
+    static constexpr int Rates[]
+        = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350};
     TAudioConfig config;
     TBitReader bits(specific, 0);
     config.ObjectType = int(bits.Read(5));
@@ -317,8 +316,8 @@ struct TTrack
     QList<std::pair<quint32, quint32>> Durations; // count, duration
     bool HasSyncTable = false;
     QList<quint32> SyncSamples;
-    QList<std::pair<quint32, qint32>> Offsets;          // count, composition offset
-    QList<std::array<quint32, 2>> ChunkRuns;             // first chunk, samples per chunk
+    QList<std::pair<quint32, qint32>> Offsets; // count, composition offset
+    QList<std::array<quint32, 2>> ChunkRuns; // first chunk, samples per chunk
     quint32 UniformSize = 0;
     QList<quint32> Sizes;
     quint32 SampleCount = 0;
@@ -429,12 +428,13 @@ void CheckChunks(const TTrack &track, qint64 begin, qint64 end, const QString &w
                  QStringList &problems)
 {
     quint32 sample = 0;
+    quint32 perChunk = 0;
+    qsizetype nextRun = 0;
     for (qsizetype chunk = 0; chunk < track.ChunkOffsets.size(); ++chunk) {
-        quint32 perChunk = 0;
-        for (const auto &run : track.ChunkRuns) {
-            if (run[0] <= quint32(chunk + 1))
-                perChunk = run[1];
-        }
+        // The runs state their first chunks in rising order.
+        while (nextRun < track.ChunkRuns.size()
+               && track.ChunkRuns[nextRun][0] <= quint32(chunk + 1))
+            perChunk = track.ChunkRuns[nextRun++][1];
         qint64 size = 0;
         for (quint32 i = 0; i < perChunk && sample < track.SampleCount; ++i, ++sample)
             size += track.UniformSize ? track.UniformSize : track.Sizes.value(sample);
@@ -487,18 +487,18 @@ void CheckVideoTrack(const QByteArray &data, const TTrack &track, const TPspExpe
     expect(u"video: width"_s, visual.Width, expected.Width);
     expect(u"video: height"_s, visual.Height, expected.Height);
     if (qint64(visual.Width) * visual.Height > PspMaxPixels)
-        problems << u"video: a frame of %1 pixels, more than %2"_s.arg(
-            qint64(visual.Width) * visual.Height).arg(PspMaxPixels);
+        problems << u"video: a frame of %1 pixels, more than %2"_s
+                        .arg(qint64(visual.Width) * visual.Height)
+                        .arg(PspMaxPixels);
     if (visual.LowDelayStated && !visual.LowDelay)
         problems << u"video: the layer allows B-frames (low delay not set)"_s;
     if (const double wanted = DisplayAspectValue(expected.Aspect); wanted > 0) {
         const double shown = visual.ParHeight > 0 && visual.Height > 0
-                                 ? double(visual.Width) * visual.ParWidth
-                                       / (double(visual.Height) * visual.ParHeight)
-                                 : 0;
+            ? double(visual.Width) * visual.ParWidth / (double(visual.Height) * visual.ParHeight)
+            : 0;
         if (std::abs(shown / wanted - 1) > 0.01)
-            problems << u"video: shown at %1:1, expected %2"_s.arg(shown, 0, 'f', 3).arg(
-                expected.Aspect);
+            problems << u"video: shown at %1:1, expected %2"_s.arg(shown, 0, 'f', 3)
+                            .arg(expected.Aspect);
     }
 
     for (const auto &[count, offset] : track.Offsets) {
@@ -520,10 +520,10 @@ void CheckVideoTrack(const QByteArray &data, const TTrack &track, const TPspExpe
             steady = false;
     }
     if (frames != track.SampleCount || track.SampleCount == 0)
-        problems << u"video: %1 frame durations for %2 frames"_s.arg(frames).arg(
-            track.SampleCount);
-    if (!steady || qint64(track.Timescale) * expected.FrameRateDen
-                       != qint64(step) * expected.FrameRateNum) {
+        problems << u"video: %1 frame durations for %2 frames"_s.arg(frames).arg(track.SampleCount);
+    if (!steady
+        || qint64(track.Timescale) * expected.FrameRateDen
+            != qint64(step) * expected.FrameRateNum) {
         problems << u"video: frames of %1/%2 s, not exactly %3/%4 frames per second"_s.arg(step)
                         .arg(track.Timescale)
                         .arg(expected.FrameRateNum)
@@ -538,8 +538,9 @@ void CheckVideoTrack(const QByteArray &data, const TTrack &track, const TPspExpe
             if (previous == 0 && key != 1)
                 problems << u"video: the first frame is not a key frame"_s;
             if (previous != 0 && key > previous + PspMaxKeyFrameDistance) {
-                problems << u"video: key frames %1 frames apart, at most %2 allowed"_s.arg(
-                    key - previous).arg(PspMaxKeyFrameDistance);
+                problems << u"video: key frames %1 frames apart, at most %2 allowed"_s
+                                .arg(key - previous)
+                                .arg(PspMaxKeyFrameDistance);
                 break;
             }
             previous = key;
@@ -547,8 +548,9 @@ void CheckVideoTrack(const QByteArray &data, const TTrack &track, const TPspExpe
         if (previous == 0)
             problems << u"video: no key frame"_s;
         else if (track.SampleCount + 1 > previous + PspMaxKeyFrameDistance)
-            problems << u"video: %1 frames after the last key frame, at most %2 allowed"_s.arg(
-                track.SampleCount + 1 - previous).arg(PspMaxKeyFrameDistance);
+            problems << u"video: %1 frames after the last key frame, at most %2 allowed"_s
+                            .arg(track.SampleCount + 1 - previous)
+                            .arg(PspMaxKeyFrameDistance);
     }
 }
 
@@ -561,8 +563,8 @@ void CheckAudioTrack(const QByteArray &data, const TTrack &track, const TPspExpe
         return;
     }
     QStringList ignored;
-    const QList<TBox> inEntry = Boxes(data, track.Entry.At + 36, track.Entry.End(), u"audio"_s,
-                                      ignored);
+    const QList<TBox> inEntry
+        = Boxes(data, track.Entry.At + 36, track.Entry.End(), u"audio"_s, ignored);
     const TBox *esds = Find(inEntry, "esds");
     const TDecoderConfig decoder = esds ? ReadEsds(data, *esds) : TDecoderConfig();
     if (decoder.ObjectType != 0x40) {
@@ -573,18 +575,17 @@ void CheckAudioTrack(const QByteArray &data, const TTrack &track, const TPspExpe
     if (audio.ObjectType != 2)
         problems << u"audio: object type %1, not AAC-LC"_s.arg(audio.ObjectType);
     if (audio.SampleRate != expected.SampleRate)
-        problems << u"audio: %1 Hz, expected %2 Hz"_s.arg(audio.SampleRate).arg(
-            expected.SampleRate);
+        problems
+            << u"audio: %1 Hz, expected %2 Hz"_s.arg(audio.SampleRate).arg(expected.SampleRate);
     if (audio.Channels != expected.Channels)
-        problems << u"audio: %1 channels, expected %2"_s.arg(audio.Channels).arg(
-            expected.Channels);
+        problems << u"audio: %1 channels, expected %2"_s.arg(audio.Channels).arg(expected.Channels);
     if (track.SampleCount == 0)
         problems << u"audio: no sound frames"_s;
 }
 
 void CheckProfileBox(const QByteArray &data, const TBox &box, const TVisualConfig &visual,
-                     qint64 videoRate16, const TAudioConfig &audio,
-                     const TPspExpectation &expected, QStringList &problems)
+                     qint64 videoRate16, const TAudioConfig &audio, const TPspExpectation &expected,
+                     QStringList &problems)
 {
     if (box.Type != "uuid" || data.mid(box.Body(), 4) != "PROF"
         || data.mid(box.Body() + 4, 12) != PspUuidTail) {
@@ -597,7 +598,7 @@ void CheckProfileBox(const QByteArray &data, const TBox &box, const TVisualConfi
     QList<QByteArray> types;
     for (const TBox &part : parts)
         types << part.Type;
-    if (types != QList<QByteArray>{"FPRF", "APRF", "VPRF"}) {
+    if (types != QList<QByteArray> {"FPRF", "APRF", "VPRF"}) {
         problems << u"profile: parts %1, not FPRF APRF VPRF"_s.arg(
             QString::fromLatin1(types.join(' ')));
     }
@@ -630,8 +631,8 @@ void CheckProfileBox(const QByteArray &data, const TBox &box, const TVisualConfi
         expect(u"VPRF second video bit rate"_s, Big32(data, at + 32), PspMuxVideoBitrate);
         // 16.16, rounded down as the muxer does.
         const qint64 rate = expected.FrameRateDen > 0
-                                ? expected.FrameRateNum * 0x10000 / expected.FrameRateDen
-                                : -1;
+            ? expected.FrameRateNum * 0x10000 / expected.FrameRateDen
+            : -1;
         expect(u"VPRF frame rate"_s, Big32(data, at + 36), rate);
         expect(u"VPRF second frame rate"_s, Big32(data, at + 40), rate);
         expect(u"VPRF frame rate against the stream"_s, Big32(data, at + 36), videoRate16);
@@ -677,16 +678,15 @@ QStringList CheckTitleBlock(const QByteArray &data, const TBox &box, const QStri
             for (qsizetype c = entry + 10; c + 2 <= textEnd - 2; c += 2)
                 text += QChar(Big16(data, c));
             if (size < 12 || Big16(data, textEnd - 2) != 0)
-                problems << u"%1 title block: the title does not end with a zero unit"_s.arg(
-                    where);
+                problems << u"%1 title block: the title does not end with a zero unit"_s.arg(where);
             titles << text;
         }
         entry += size;
     }
     if (stated != held)
-        problems << u"%1 title block: MTDT states %2 entries and holds %3"_s.arg(where)
-                        .arg(stated)
-                        .arg(held);
+        problems
+            << u"%1 title block: MTDT states %2 entries and holds %3"_s.arg(where).arg(stated).arg(
+                   held);
     return titles;
 }
 
@@ -746,7 +746,7 @@ std::pair<qint64, qint64> RateFraction(const QString &rate)
     qint64 num = qRound64(rate.toDouble() * 100);
     qint64 den = 100;
     const qint64 divisor = std::gcd(num, den);
-    return divisor > 0 ? std::pair{num / divisor, den / divisor} : std::pair{num, den};
+    return divisor > 0 ? std::pair {num / divisor, den / divisor} : std::pair {num, den};
 }
 
 // libjpeg ends a fatal error through error_exit, which must not return: it jumps back with the
@@ -766,7 +766,7 @@ void JpegErrorExit(j_common_ptr info)
 }
 
 // Warnings are counted, not printed.
-void JpegQuiet(j_common_ptr) {}
+void JpegQuiet(j_common_ptr) { }
 
 struct TJpegDecoded
 {
@@ -820,8 +820,7 @@ QList<quint8> FrameMarkers(const QByteArray &data)
             ++at;
             continue;
         }
-        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8
-            && marker != 0xcc)
+        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc)
             frames << marker;
         if (marker == 0xda)
             break;
@@ -889,8 +888,8 @@ QStringList CheckPspFile(const QString &fileName, const TPspExpectation &expecte
         }
     }
     if (movies != 1 || medias != 1) {
-        problems << u"%1 movie boxes and %2 media data boxes, 1 of each expected"_s.arg(movies)
-                        .arg(medias);
+        problems << u"%1 movie boxes and %2 media data boxes, 1 of each expected"_s.arg(movies).arg(
+            medias);
         return problems;
     }
     if (movie->Size > MovieBoxLimit) {
@@ -918,8 +917,8 @@ QStringList CheckPspFile(const QString &fileName, const TPspExpectation &expecte
                 CheckTitleBlock(moov, inner, where, problems);
         }
     }
-    const QStringList wanted = expected.Title.isEmpty() ? QStringList()
-                                                        : QStringList{expected.Title};
+    const QStringList wanted
+        = expected.Title.isEmpty() ? QStringList() : QStringList {expected.Title};
     if (titles != wanted) {
         QStringList shown;
         for (const QString &t : std::as_const(titles))
@@ -930,8 +929,7 @@ QStringList CheckPspFile(const QString &fileName, const TPspExpectation &expecte
     }
 
     if (tracks.size() != 2 || tracks[0].Handler != "vide" || tracks[1].Handler != "soun") {
-        problems << u"the tracks are not one video then one audio (%1 tracks)"_s.arg(
-            tracks.size());
+        problems << u"the tracks are not one video then one audio (%1 tracks)"_s.arg(tracks.size());
         return problems;
     }
     const qint64 mediaBegin = media->At + media->Header;
@@ -945,8 +943,8 @@ QStringList CheckPspFile(const QString &fileName, const TPspExpectation &expecte
     TVisualConfig visual;
     QStringList ignored;
     if (tracks[0].EntryType == "mp4v") {
-        const QList<TBox> inEntry = Boxes(moov, tracks[0].Entry.At + 86, tracks[0].Entry.End(),
-                                          u"video"_s, ignored);
+        const QList<TBox> inEntry
+            = Boxes(moov, tracks[0].Entry.At + 86, tracks[0].Entry.End(), u"video"_s, ignored);
         if (const TBox *esds = Find(inEntry, "esds"))
             visual = ReadVisualConfig(ReadEsds(moov, *esds).Specific);
     }
@@ -981,7 +979,7 @@ QStringList CheckThmFile(const QString &fileName)
         return problems;
     }
     const QList<quint8> frames = FrameMarkers(data);
-    if (frames != QList<quint8>{0xc0})
+    if (frames != QList<quint8> {0xc0})
         problems << (frames.contains(0xc2) ? u"a progressive JPEG, not baseline"_s
                                            : u"not a baseline JPEG"_s);
     TJpegDecoded decoded;
@@ -992,8 +990,10 @@ QStringList CheckThmFile(const QString &fileName)
         return problems;
     }
     if (decoded.Width != unsigned(ThmWidth) || decoded.Height != unsigned(ThmHeight))
-        problems << u"%1x%2, not %3x%4"_s.arg(decoded.Width).arg(decoded.Height).arg(ThmWidth).arg(
-            ThmHeight);
+        problems << u"%1x%2, not %3x%4"_s.arg(decoded.Width)
+                        .arg(decoded.Height)
+                        .arg(ThmWidth)
+                        .arg(ThmHeight);
     if (decoded.Progressive && !problems.contains(u"a progressive JPEG, not baseline"_s))
         problems << u"a progressive JPEG, not baseline"_s;
     // libjpeg fills a picture cut short with grey and only warns.
@@ -1005,10 +1005,10 @@ QStringList CheckThmFile(const QString &fileName)
 TResult<void> CheckEncoderWrote(const TEncoderResult &run)
 {
     // The encoder's words for a file it could not write whole, at its "error" level.
-    static constexpr QStringView WriteErrors[] = {
-        u"Error writing trailer", u"No space left on device", u"Disk quota exceeded",
-        u"Input/output error", u"File too large", u"Error writing output",
-        u"av_interleaved_write_frame()"};
+    static constexpr QStringView WriteErrors[]
+        = {u"Error writing trailer",       u"No space left on device", u"Disk quota exceeded",
+           u"Input/output error",          u"File too large",          u"Error writing output",
+           u"av_interleaved_write_frame()"};
     for (const QStringView words : WriteErrors) {
         if (run.ErrorTail.contains(words))
             return Failure(u"The encoder could not write its file whole:\n"_s + run.ErrorTail);

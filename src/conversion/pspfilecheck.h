@@ -22,9 +22,9 @@ struct TPspExpectation
     int Height = 0;
     qint64 FrameRateNum = 0; // frames per FrameRateDen seconds: 15/1, 30000/1001
     qint64 FrameRateDen = 1;
-    QString Aspect;       // the display aspect the video states ("4:3"); empty: not checked
+    QString Aspect; // the display aspect the video states ("4:3"); empty: not checked
     int AudioBitrate = 0; // kbit/s, as the profile atom states it
-    int SampleRate = 0;   // Hz
+    int SampleRate = 0; // Hz
     int Channels = 0;
     QString Title; // empty: the file carries no title
 };

@@ -22,12 +22,10 @@ std::pair<QString, QString> FitSize(int boxWidth, int boxHeight, double pixelAsp
 {
     const QString boxShape = QString::number(boxWidth * pixelAspect / boxHeight, 'g', 10);
     const QString sar = QString::number(pixelAspect, 'g', 10);
-    const QString width = u"if(gte(dar,%1),%2,%3*dar/%4)"_s.arg(boxShape).arg(boxWidth)
-                              .arg(boxHeight)
-                              .arg(sar);
-    const QString height = u"if(gte(dar,%1),%2*%3/dar,%4)"_s.arg(boxShape).arg(boxWidth)
-                               .arg(sar)
-                               .arg(boxHeight);
+    const QString width
+        = u"if(gte(dar,%1),%2,%3*dar/%4)"_s.arg(boxShape).arg(boxWidth).arg(boxHeight).arg(sar);
+    const QString height
+        = u"if(gte(dar,%1),%2*%3/dar,%4)"_s.arg(boxShape).arg(boxWidth).arg(sar).arg(boxHeight);
     const auto bounded = [even](const QString &size, int limit) {
         return even ? u"'min(%1,2*max(1,round((%2)/2)))'"_s.arg(limit).arg(size)
                     : u"'min(%1,max(2,round(%2)))'"_s.arg(limit).arg(size);
@@ -46,8 +44,8 @@ double DisplayAspectValue(const QString &aspect)
         const double width = parts.at(0).trimmed().toDouble(&ok);
         const double height = parts.at(1).trimmed().toDouble(&ok2);
         return ok && ok2 && width > 0 && height > 0 && std::isfinite(width / height)
-                   ? width / height
-                   : 0;
+            ? width / height
+            : 0;
     }
     const double ratio = aspect.trimmed().toDouble(&ok);
     return ok && ratio > 0 && std::isfinite(ratio) ? ratio : 0;
@@ -69,8 +67,8 @@ QString ConversionVideoFilter(const QString &resolution, const QString &aspect,
     const double pixelAspect = shape * height / width;
     const auto [fitWidth, fitHeight] = FitSize(width, height, pixelAspect, true);
     return u"%1,scale=w=%2:h=%3,setsar=%4,pad=%5:%6:(ow-iw)/2:(oh-ih)/2:black"_s.arg(
-        rate, fitWidth, fitHeight, QString::number(pixelAspect, 'g', 10),
-        QString::number(width), QString::number(height));
+        rate, fitWidth, fitHeight, QString::number(pixelAspect, 'g', 10), QString::number(width),
+        QString::number(height));
 }
 
 QString PictureFitFilter(const QRect &rect, int width, int height)

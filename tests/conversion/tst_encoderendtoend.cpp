@@ -381,7 +381,7 @@ void TestEncoderEndToEnd::silentVideo_data()
 
 // Guards against a video without sound failing for want of an audio track, or getting a track
 // that is not silent, has other channels or sample rate than chosen, or another length than the
-// video.
+// converted video.
 void TestEncoderEndToEnd::silentVideo()
 {
     QFETCH(QString, source);
@@ -401,9 +401,9 @@ void TestEncoderEndToEnd::silentVideo()
     QVERIFY2(outcome, qPrintable(outcome ? QString() : outcome.Error().Reason));
     QVERIFY_PSP(output, ExpectationFor(info, rate));
     QCOMPARE(PeakLevel(Encoder(), output), -HUGE_VAL);
-    // As long as the video, to within the one frame of 1024 samples the codec rounds up to.
-    const double videoSeconds = ProbeStream(Clip(source), u"v"_s)[u"duration"_s]
-                                    .toString().toDouble();
+    // As long as the converted video, to within the one frame of 1024 samples the codec rounds
+    // up to.
+    const double videoSeconds = ProbeStream(output, u"v"_s)[u"duration"_s].toString().toDouble();
     const double audioSeconds = ProbeStream(output, u"a"_s)[u"duration"_s].toString().toDouble();
     QVERIFY2(videoSeconds > 1 && std::abs(audioSeconds - videoSeconds) <= 1024.0 / sampleRate,
              qPrintable(u"audio %1 s, video %2 s"_s.arg(audioSeconds).arg(videoSeconds)));
@@ -416,8 +416,10 @@ void TestEncoderEndToEnd::thmPicture_data()
     QTest::addColumn<double>("moment"); // where in the source the picture's frame lies
     QTest::addColumn<QRect>("frame");   // where it lies in the picture; black around it
     QTest::newRow("4:3 at 3 s") << u"base.avi"_s << u"4:3"_s << 3.0 << QRect(0, 0, 160, 120);
-    QTest::newRow("16:9 between bars") << u"base.avi"_s << u"16:9"_s << 3.0
-                                       << QRect(0, 15, 160, 90);
+    // The 16:9 frame lies between bars above and below, the 4:3 picture in it between bars
+    // beside it.
+    QTest::newRow("4:3 source at 16:9 between bars all round")
+        << u"base.avi"_s << u"16:9"_s << 3.0 << QRect(20, 15, 120, 90);
     QTest::newRow("clip shorter than 3 s: its first frame")
         << u"short.avi"_s << u"4:3"_s << 0.0 << QRect(0, 0, 160, 120);
     QTest::newRow("name with blanks") << u"my clip.avi"_s << u"4:3"_s << 3.0

@@ -165,10 +165,10 @@ TShape MeasureShape(const QByteArray &gray, int width, int height)
 QByteArray GrayFrame(const QString &file, double seconds)
 {
     QProcess decode;
-    decode.start(u"ffmpeg"_s, {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-noautorotate"_s,
-                               u"-ss"_s, QString::number(seconds), u"-i"_s, u"file:"_s + file,
-                               u"-frames:v"_s, u"1"_s, u"-f"_s, u"rawvideo"_s, u"-pix_fmt"_s,
-                               u"gray"_s, u"pipe:1"_s});
+    decode.start(u"ffmpeg"_s,
+                 {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-noautorotate"_s, u"-ss"_s,
+                  QString::number(seconds), u"-i"_s, u"file:"_s + file, u"-frames:v"_s, u"1"_s,
+                  u"-f"_s, u"rawvideo"_s, u"-pix_fmt"_s, u"gray"_s, u"pipe:1"_s});
     decode.waitForFinished(-1);
     return decode.readAllStandardOutput();
 }
@@ -185,8 +185,8 @@ bool TurnVideoQuarter(const QString &path, int height)
     const qsizetype matrix = header + 8 + 4 + 8 + 4 + 4 + 4 + 8 + 2 + 2 + 2 + 2;
     if (header < 0 || data.at(header + 8) != 0 || matrix + 36 > data.size())
         return false;
-    const quint32 values[9] = {0, 0x10000, 0, 0xffff0000, 0, 0, quint32(height) << 16, 0,
-                               0x40000000};
+    const quint32 values[9]
+        = {0, 0x10000, 0, 0xffff0000, 0, 0, quint32(height) << 16, 0, 0x40000000};
     for (int i = 0; i < 9; ++i)
         qToBigEndian(values[i], data.data() + matrix + 4 * i);
     return WriteFile(path, data);
@@ -243,8 +243,7 @@ void TestPictureSound::pictureAndSoundTogether_data()
     QTest::addColumn<double>("outputRate");
     const QList<std::pair<QString, QString>> sources
         = {{u"29.97"_s, u"30000/1001"_s}, {u"25"_s, u"25"_s}, {u"23.976"_s, u"24000/1001"_s}};
-    const QList<std::pair<double, double>> items
-        = {{15, 15}, {24, 24}, {29.97, 30000.0 / 1001}};
+    const QList<std::pair<double, double>> items = {{15, 15}, {24, 24}, {29.97, 30000.0 / 1001}};
     for (const auto &[sourceName, sourceRate] : sources) {
         const QString clip = Clip(u"markers %1.avi"_s.arg(sourceName));
         if (!QFileInfo::exists(clip)) {
@@ -285,8 +284,8 @@ void TestPictureSound::pictureAndSoundTogether()
         qInfo("  marker %lld: picture %.3f s, sound %.3f s, sound %+.0f ms after the picture",
               qlonglong(i), markers.Pictures[i], markers.Beeps[i], offset * 1000);
         QVERIFY2(std::abs(offset) <= 1 / outputRate + 0.001,
-                 qPrintable(u"marker %1: sound %2 ms after the picture"_s.arg(i).arg(
-                     offset * 1000, 0, 'f', 0)));
+                 qPrintable(u"marker %1: sound %2 ms after the picture"_s.arg(i).arg(offset * 1000,
+                                                                                     0, 'f', 0)));
     }
     QVERIFY2(std::abs(markers.Frames - expectedFrames) <= 1,
              qPrintable(u"%1 frames, %2 expected"_s.arg(markers.Frames).arg(expectedFrames)));
@@ -294,12 +293,12 @@ void TestPictureSound::pictureAndSoundTogether()
 
 void TestPictureSound::shapeKept_data()
 {
-    QTest::addColumn<QString>("size");     // stored
-    QTest::addColumn<int>("sarNum");       // sample aspect
+    QTest::addColumn<QString>("size"); // stored
+    QTest::addColumn<int>("sarNum"); // sample aspect
     QTest::addColumn<int>("sarDen");
-    QTest::addColumn<int>("rotation");     // degrees, as the file's display matrix states it
-    QTest::addColumn<double>("shown");     // the source's shape as shown: width over height
-    QTest::addColumn<QString>("aspect");   // the output's item
+    QTest::addColumn<int>("rotation"); // degrees, as the file's display matrix states it
+    QTest::addColumn<double>("shown"); // the source's shape as shown: width over height
+    QTest::addColumn<QString>("aspect"); // the output's item
 
     struct TSource
     {
@@ -340,23 +339,37 @@ void TestPictureSound::shapeKept()
     QFETCH(QString, aspect);
 
     // A disc round as shown, on a grey picture, so that bars added around it show.
-    const QString source = Clip(u"disc %1 %2-%3 %4.mp4"_s.arg(size).arg(sarNum).arg(sarDen).arg(
-        rotation));
+    const QString source
+        = Clip(u"disc %1 %2-%3 %4.mp4"_s.arg(size).arg(sarNum).arg(sarDen).arg(rotation));
     if (!QFileInfo::exists(source)) {
         const QStringList wh = size.split(u'x');
         const double sar = double(sarNum) / sarDen;
         const double radius = 0.42 * std::min(wh[0].toDouble() * sar, wh[1].toDouble());
-        QStringList arguments = {
-            u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-            u"color=c=black:size=%1:rate=25:duration=1,format=yuv420p,"
-            u"geq=lum='if(lte(pow((X-W/2)*%2,2)+pow(Y-H/2,2),%3),235,80)':cb=128:cr=128,"
-            u"setsar=%4/%5"_s.arg(size)
-                .arg(sar, 0, 'f', 6)
-                .arg(radius * radius, 0, 'f', 3)
-                .arg(sarNum)
-                .arg(sarDen),
-            u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=f=440:d=1"_s, u"-c:v"_s, u"mpeg4"_s,
-            u"-q:v"_s, u"2"_s, u"-c:a"_s, u"aac"_s};
+        QStringList arguments
+            = {u"-nostdin"_s,
+               u"-loglevel"_s,
+               u"error"_s,
+               u"-y"_s,
+               u"-f"_s,
+               u"lavfi"_s,
+               u"-i"_s,
+               u"color=c=black:size=%1:rate=25:duration=1,format=yuv420p,"
+               u"geq=lum='if(lte(pow((X-W/2)*%2,2)+pow(Y-H/2,2),%3),235,80)':cb=128:cr=128,"
+               u"setsar=%4/%5"_s.arg(size)
+                   .arg(sar, 0, 'f', 6)
+                   .arg(radius * radius, 0, 'f', 3)
+                   .arg(sarNum)
+                   .arg(sarDen),
+               u"-f"_s,
+               u"lavfi"_s,
+               u"-i"_s,
+               u"sine=f=440:d=1"_s,
+               u"-c:v"_s,
+               u"mpeg4"_s,
+               u"-q:v"_s,
+               u"2"_s,
+               u"-c:a"_s,
+               u"aac"_s};
         arguments << u"file:"_s + source;
         const TEncoderResult made = RunAndWait(u"ffmpeg"_s, arguments, FDir.path());
         QVERIFY2(made.Status == TEncoderStatus::Finished && made.ExitCode == 0,

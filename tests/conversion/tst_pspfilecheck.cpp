@@ -2,12 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <cstdio>
+#include <jpeglib.h>
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <jpeglib.h>
 
 #include "common/mediatools.h"
 #include "common/testsupport.h"
@@ -91,38 +90,37 @@ void TestPspFileCheck::initTestCase()
 void TestPspFileCheck::videoFaults_data()
 {
     QTest::addColumn<QStringList>("extra"); // options after the muxer's, which they override
-    QTest::addColumn<bool>("patch");        // whether 768 kbit/s is stated afterwards
-    QTest::addColumn<QString>("rate");      // of the file
-    QTest::addColumn<qint64>("rateNum");    // expected
+    QTest::addColumn<bool>("patch"); // whether 768 kbit/s is stated afterwards
+    QTest::addColumn<QString>("rate"); // of the file
+    QTest::addColumn<qint64>("rateNum"); // expected
     QTest::addColumn<qint64>("rateDen");
-    QTest::addColumn<QString>("aspect");     // expected; empty: not checked
-    QTest::addColumn<qint64>("keep");       // bytes kept of the file; -1: all
-    QTest::addColumn<QString>("problem");   // part of the problem found; empty: none
+    QTest::addColumn<QString>("aspect"); // expected; empty: not checked
+    QTest::addColumn<qint64>("keep"); // bytes kept of the file; -1: all
+    QTest::addColumn<QString>("problem"); // part of the problem found; empty: none
 
     const QStringList none;
     // Scaled from 240x176, the frame keeps the source's shape through its sample aspect.
     QTest::newRow("well formed") << none << true << u"15"_s << 15LL << 1LL << u"15:11"_s << -1LL
                                  << QString();
-    QTest::newRow("NTSC rate well formed") << none << true << u"30000/1001"_s << 30000LL << 1001LL
-                                           << QString() << -1LL << QString();
+    QTest::newRow("NTSC rate well formed")
+        << none << true << u"30000/1001"_s << 30000LL << 1001LL << QString() << -1LL << QString();
     QTest::newRow("title block count without the encoder's entry")
-        << QStringList{u"-fflags"_s, u"+bitexact"_s} << true << u"15"_s << 15LL << 1LL
-        << QString() << -1LL << u"MTDT states 4 entries and holds 3"_s;
-    QTest::newRow("muxer's own video bit rate")
-        << none << false << u"15"_s << 15LL << 1LL << QString() << -1LL
-        << u"VPRF video bit rate is"_s;
-    QTest::newRow("B-frames") << QStringList{u"-c:v"_s, u"mpeg4"_s, u"-bf"_s, u"2"_s} << true
+        << QStringList {u"-fflags"_s, u"+bitexact"_s} << true << u"15"_s << 15LL << 1LL << QString()
+        << -1LL << u"MTDT states 4 entries and holds 3"_s;
+    QTest::newRow("muxer's own video bit rate") << none << false << u"15"_s << 15LL << 1LL
+                                                << QString() << -1LL << u"VPRF video bit rate is"_s;
+    QTest::newRow("B-frames") << QStringList {u"-c:v"_s, u"mpeg4"_s, u"-bf"_s, u"2"_s} << true
                               << u"15"_s << 15LL << 1LL << QString() << -1LL << u"B-frames"_s;
-    QTest::newRow("key frames 400 apart") << QStringList{u"-g"_s, u"400"_s} << true << u"300"_s
-                                          << 300LL << 1LL << QString() << -1LL
-                                          << u"key frames 400 frames apart"_s;
+    QTest::newRow("key frames 400 apart")
+        << QStringList {u"-g"_s, u"400"_s} << true << u"300"_s << 300LL << 1LL << QString() << -1LL
+        << u"key frames 400 frames apart"_s;
     QTest::newRow("29.97 stored as 2997/100")
         << none << true << u"29.97"_s << 30000LL << 1001LL << QString() << -1LL
         << u"not exactly 30000/1001 frames per second"_s;
-    QTest::newRow("another display aspect") << none << true << u"15"_s << 15LL << 1LL
-                                            << u"16:9"_s << -1LL << u"expected 16:9"_s;
-    QTest::newRow("plain MP4") << QStringList{u"-f"_s, u"mp4"_s} << false << u"15"_s << 15LL
-                               << 1LL << QString() << -1LL << u"major brand"_s;
+    QTest::newRow("another display aspect")
+        << none << true << u"15"_s << 15LL << 1LL << u"16:9"_s << -1LL << u"expected 16:9"_s;
+    QTest::newRow("plain MP4") << QStringList {u"-f"_s, u"mp4"_s} << false << u"15"_s << 15LL << 1LL
+                               << QString() << -1LL << u"major brand"_s;
     QTest::newRow("cut short by a full disk")
         << none << true << u"15"_s << 15LL << 1LL << QString() << 20000LL << u"cut short"_s;
     QTest::newRow("nothing written") << none << true << u"15"_s << 15LL << 1LL << QString() << 0LL
@@ -142,15 +140,39 @@ void TestPspFileCheck::videoFaults()
     QFETCH(QString, problem);
     const QString output = FDir.filePath(u"made.mp4"_s);
     QFile::remove(output);
-    const TEncoderResult made = RunAndWait(
-        u"ffmpeg"_s,
-        QStringList{u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-i"_s, FClip,
-                    u"-map"_s, u"0:v:0"_s, u"-map"_s, u"0:a:0"_s, u"-map_metadata"_s, u"-1"_s,
-                    u"-c:v"_s, u"libxvid"_s, u"-s"_s, u"176x120"_s, u"-r"_s, rate, u"-c:a"_s,
-                    u"aac"_s, u"-b:a"_s, u"128k"_s, u"-ac"_s, u"2"_s, u"-ar"_s, u"44100"_s,
-                    u"-metadata"_s, u"title=Made"_s, u"-f"_s, u"psp"_s}
-            + extra + QStringList{u"file:"_s + output},
-        FDir.path());
+    const TEncoderResult made = RunAndWait(u"ffmpeg"_s,
+                                           QStringList {u"-nostdin"_s,
+                                                        u"-loglevel"_s,
+                                                        u"error"_s,
+                                                        u"-y"_s,
+                                                        u"-i"_s,
+                                                        FClip,
+                                                        u"-map"_s,
+                                                        u"0:v:0"_s,
+                                                        u"-map"_s,
+                                                        u"0:a:0"_s,
+                                                        u"-map_metadata"_s,
+                                                        u"-1"_s,
+                                                        u"-c:v"_s,
+                                                        u"libxvid"_s,
+                                                        u"-s"_s,
+                                                        u"176x120"_s,
+                                                        u"-r"_s,
+                                                        rate,
+                                                        u"-c:a"_s,
+                                                        u"aac"_s,
+                                                        u"-b:a"_s,
+                                                        u"128k"_s,
+                                                        u"-ac"_s,
+                                                        u"2"_s,
+                                                        u"-ar"_s,
+                                                        u"44100"_s,
+                                                        u"-metadata"_s,
+                                                        u"title=Made"_s,
+                                                        u"-f"_s,
+                                                        u"psp"_s}
+                                               + extra + QStringList {u"file:"_s + output},
+                                           FDir.path());
     QVERIFY2(made.Status == TEncoderStatus::Finished && made.ExitCode == 0,
              qPrintable(made.ErrorTail));
     if (patch)
