@@ -344,7 +344,7 @@ TTrack ReadTrack(const QByteArray &data, const TBox &trak, const QString &where,
     const QList<TBox> inTrak = Children(data, &trak, where, problems);
     const QList<TBox> inMdia = Children(data, Find(inTrak, "mdia"), where, problems);
     if (const TBox *mdhd = Find(inMdia, "mdhd"))
-        track.Timescale = Big32(data, mdhd->Body() + (quint8(data[mdhd->Body()]) == 1 ? 20 : 12));
+        track.Timescale = Big32(data, mdhd->Body() + (Big(data, mdhd->Body(), 1) == 1 ? 20 : 12));
     if (const TBox *hdlr = Find(inMdia, "hdlr"))
         track.Handler = data.mid(hdlr->Body() + 8, 4);
     const QList<TBox> inMinf = Children(data, Find(inMdia, "minf"), where, problems);

@@ -68,6 +68,8 @@ private slots:
     void videoFaults();
     void pictureFaults_data();
     void pictureFaults();
+    void cutAnywhereFails_data();
+    void cutAnywhereFails();
     void writeErrorsReported_data();
     void writeErrorsReported();
 
@@ -225,6 +227,65 @@ void TestPspFileCheck::pictureFaults()
         return;
     }
     QVERIFY2(!problems.filter(problem).isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+void TestPspFileCheck::cutAnywhereFails_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("video") << false;
+    QTest::newRow("picture") << true;
+}
+
+// Guards against a file that a full disk or a killed writer cut short passing the check, and
+// against the reader stepping outside what it read, wherever the cut falls.
+void TestPspFileCheck::cutAnywhereFails()
+{
+    QFETCH(bool, picture);
+    QByteArray whole;
+    if (picture) {
+        whole = NoiseJpeg(160, 120, false);
+    } else {
+        const QString made = FDir.filePath(u"whole.mp4"_s);
+        const TEncoderResult run = RunAndWait(
+            u"ffmpeg"_s,
+            {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s,      u"-i"_s,          FClip,
+             u"-c:v"_s,     u"libxvid"_s,   u"-s"_s,    u"176x120"_s, u"-r"_s,          u"15"_s,
+             u"-c:a"_s,     u"aac"_s,       u"-b:a"_s,  u"128k"_s,    u"-ac"_s,         u"2"_s,
+             u"-ar"_s,      u"44100"_s,     u"-f"_s,    u"psp"_s,     u"file:"_s + made},
+            FDir.path());
+        QCOMPARE(run.ExitCode, 0);
+        QVERIFY(PatchPspVideoBitrate(made, 768));
+        whole = ReadFile(made);
+    }
+    TPspExpectation expected;
+    expected.Width = 176;
+    expected.Height = 120;
+    expected.FrameRateNum = 15;
+    expected.AudioBitrate = 128;
+    expected.SampleRate = 44100;
+    expected.Channels = 2;
+    const auto check = [&](const QString &file) {
+        return picture ? CheckThmFile(file) : CheckPspFile(file, expected);
+    };
+    QVERIFY(whole.size() > 1000);
+    const QString file = FDir.filePath(picture ? u"cut.THM"_s : u"cut.mp4"_s);
+    QVERIFY(WriteFile(file, whole));
+    QCOMPARE(check(file), QStringList());
+    // A spread over the whole file, closer over its last kilobyte, where the movie box and the
+    // end marker lie, and every one of its last 16 bytes.
+    QList<qsizetype> cuts;
+    for (qsizetype cut = 1; cut < whole.size() - 1024; cut += whole.size() / 97)
+        cuts << cut;
+    for (qsizetype cut = whole.size() - 1024; cut < whole.size() - 16; cut += 13)
+        cuts << cut;
+    for (qsizetype cut = whole.size() - 16; cut < whole.size(); ++cut)
+        cuts << cut;
+    for (const qsizetype cut : std::as_const(cuts)) {
+        QVERIFY(WriteFile(file, whole.left(cut)));
+        const QStringList problems = check(file);
+        QVERIFY2(!problems.isEmpty(),
+                 qPrintable(u"cut at %1 of %2 passes"_s.arg(cut).arg(whole.size())));
+    }
 }
 
 void TestPspFileCheck::writeErrorsReported_data()
