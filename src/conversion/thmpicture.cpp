@@ -37,6 +37,21 @@ namespace {
 // The moment of the program's thumbnail.
 constexpr int ThumbnailSeconds = 3;
 
+// Width over height of a display aspect text; 0 when it cannot be read.
+double AspectRatio(const QString &aspect)
+{
+    const QStringList parts = aspect.split(u':');
+    bool ok = false;
+    if (parts.size() == 2) {
+        bool ok2 = false;
+        const double width = parts.at(0).trimmed().toDouble(&ok);
+        const double height = parts.at(1).trimmed().toDouble(&ok2);
+        return ok && ok2 && width > 0 && height > 0 ? width / height : 0;
+    }
+    const double ratio = aspect.trimmed().toDouble(&ok);
+    return ok && ratio > 0 && std::isfinite(ratio) ? ratio : 0;
+}
+
 // value rounded to the nearest even number, within [2, limit].
 int EvenWithin(double value, int limit)
 {
@@ -58,7 +73,7 @@ QString ThmPathFor(const QString &videoPath)
 
 QRect ThmPictureRect(const QString &aspect)
 {
-    double ratio = DisplayAspectValue(aspect);
+    double ratio = AspectRatio(aspect);
     if (ratio <= 0)
         ratio = double(ThmWidth) / ThmHeight;
     int width = ThmWidth;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,18 @@ constexpr double FirstMarker = 5;
 constexpr double MarkerSpacing = 10;
 constexpr double MarkerLength = 0.2;
 
+// Runs the system's encoder with arguments in folder; what it said when it failed, else nothing.
+QString RunFfmpeg(const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(u"ffmpeg"_s, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return u"ffmpeg failed: "_s + QString::fromUtf8(process.readAllStandardError());
+    return {};
+}
+
 double Rate(const QString &fraction)
 {
     const QStringList parts = fraction.split(u'/');
@@ -50,8 +63,7 @@ QString MakeMarkerClip(const QString &path, const QString &rate)
     for (const double t : MarkerTimes(Rate(rate)))
         on << u"between(t,%1,%2)"_s.arg(t - 0.0005, 0, 'f', 6).arg(t + MarkerLength, 0, 'f', 6);
     const QString when = on.join(u'+');
-    const TEncoderResult run = RunAndWait(
-        u"ffmpeg"_s,
+    return RunFfmpeg(
         {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
          u"color=c=black:size=176x120:rate=%1:duration=%2,"
          u"drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:enable='%3'"_s.arg(rate)
@@ -61,7 +73,6 @@ QString MakeMarkerClip(const QString &path, const QString &rate)
          u"aevalsrc='0.8*sin(2*PI*1000*t)*(%1)':s=44100:d=%2"_s.arg(when).arg(MarkerSeconds),
          u"-c:v"_s, u"mpeg4"_s, u"-q:v"_s, u"3"_s, u"-c:a"_s, u"pcm_s16le"_s, u"file:"_s + path},
         QFileInfo(path).absolutePath());
-    return run.Status == TEncoderStatus::Finished && run.ExitCode == 0 ? QString() : run.ErrorTail;
 }
 
 // What a decoder sees of an output, read by the encoder's own analysis filters: when each
@@ -371,9 +382,8 @@ void TestPictureSound::shapeKept()
                u"-c:a"_s,
                u"aac"_s};
         arguments << u"file:"_s + source;
-        const TEncoderResult made = RunAndWait(u"ffmpeg"_s, arguments, FDir.path());
-        QVERIFY2(made.Status == TEncoderStatus::Finished && made.ExitCode == 0,
-                 qPrintable(made.ErrorTail));
+        const QString made = RunFfmpeg(arguments, FDir.path());
+        QVERIFY2(made.isEmpty(), qPrintable(made));
         if (rotation != 0)
             QVERIFY(TurnVideoQuarter(source, wh[1].toInt()));
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,12 +13,23 @@
 #include "common/testsupport.h"
 #include "conversion/pspfilecheck.h"
 #include "conversion/pspprofile.h"
-#include "conversion/runandwait.h"
 #include "support/encoderfile.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Runs the system's encoder with arguments in folder; what it said when it failed, else nothing.
+QString RunFfmpeg(const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(u"ffmpeg"_s, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return u"ffmpeg failed: "_s + QString::fromUtf8(process.readAllStandardError());
+    return {};
+}
 
 // A JPEG of noise (so that it is large enough to be cut) written by libjpeg itself, baseline or
 // progressive.
@@ -142,41 +154,17 @@ void TestPspFileCheck::videoFaults()
     QFETCH(QString, problem);
     const QString output = FDir.filePath(u"made.mp4"_s);
     QFile::remove(output);
-    const TEncoderResult made = RunAndWait(u"ffmpeg"_s,
-                                           QStringList {u"-nostdin"_s,
-                                                        u"-loglevel"_s,
-                                                        u"error"_s,
-                                                        u"-y"_s,
-                                                        u"-i"_s,
-                                                        FClip,
-                                                        u"-map"_s,
-                                                        u"0:v:0"_s,
-                                                        u"-map"_s,
-                                                        u"0:a:0"_s,
-                                                        u"-map_metadata"_s,
-                                                        u"-1"_s,
-                                                        u"-c:v"_s,
-                                                        u"libxvid"_s,
-                                                        u"-s"_s,
-                                                        u"176x120"_s,
-                                                        u"-r"_s,
-                                                        rate,
-                                                        u"-c:a"_s,
-                                                        u"aac"_s,
-                                                        u"-b:a"_s,
-                                                        u"128k"_s,
-                                                        u"-ac"_s,
-                                                        u"2"_s,
-                                                        u"-ar"_s,
-                                                        u"44100"_s,
-                                                        u"-metadata"_s,
-                                                        u"title=Made"_s,
-                                                        u"-f"_s,
-                                                        u"psp"_s}
-                                               + extra + QStringList {u"file:"_s + output},
-                                           FDir.path());
-    QVERIFY2(made.Status == TEncoderStatus::Finished && made.ExitCode == 0,
-             qPrintable(made.ErrorTail));
+    // clang-format off
+    const QStringList arguments = QStringList{
+        u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-i"_s, FClip,
+        u"-map"_s, u"0:v:0"_s, u"-map"_s, u"0:a:0"_s, u"-map_metadata"_s, u"-1"_s,
+        u"-c:v"_s, u"libxvid"_s, u"-s"_s, u"176x120"_s, u"-r"_s, rate,
+        u"-c:a"_s, u"aac"_s, u"-b:a"_s, u"128k"_s, u"-ac"_s, u"2"_s, u"-ar"_s, u"44100"_s,
+        u"-metadata"_s, u"title=Made"_s, u"-f"_s, u"psp"_s}
+        + extra + QStringList{u"file:"_s + output};
+    // clang-format on
+    const QString made = RunFfmpeg(arguments, FDir.path());
+    QVERIFY2(made.isEmpty(), qPrintable(made));
     if (patch)
         QVERIFY(PatchPspVideoBitrate(output, 768));
     if (keep >= 0)
@@ -245,17 +233,18 @@ void TestPspFileCheck::cutAnywhereFails()
     if (picture) {
         whole = NoiseJpeg(160, 120, false);
     } else {
-        const QString made = FDir.filePath(u"whole.mp4"_s);
-        const TEncoderResult run = RunAndWait(
-            u"ffmpeg"_s,
-            {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s,      u"-i"_s,          FClip,
-             u"-c:v"_s,     u"libxvid"_s,   u"-s"_s,    u"176x120"_s, u"-r"_s,          u"15"_s,
-             u"-c:a"_s,     u"aac"_s,       u"-b:a"_s,  u"128k"_s,    u"-ac"_s,         u"2"_s,
-             u"-ar"_s,      u"44100"_s,     u"-f"_s,    u"psp"_s,     u"file:"_s + made},
+        const QString wholeFile = FDir.filePath(u"whole.mp4"_s);
+        // clang-format off
+        const QString made = RunFfmpeg(
+            {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-i"_s, FClip,
+             u"-c:v"_s, u"libxvid"_s, u"-s"_s, u"176x120"_s, u"-r"_s, u"15"_s,
+             u"-c:a"_s, u"aac"_s, u"-b:a"_s, u"128k"_s, u"-ac"_s, u"2"_s, u"-ar"_s, u"44100"_s,
+             u"-f"_s, u"psp"_s, u"file:"_s + wholeFile},
             FDir.path());
-        QCOMPARE(run.ExitCode, 0);
-        QVERIFY(PatchPspVideoBitrate(made, 768));
-        whole = ReadFile(made);
+        // clang-format on
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+        QVERIFY(PatchPspVideoBitrate(wholeFile, 768));
+        whole = ReadFile(wholeFile);
     }
     TPspExpectation expected;
     expected.Width = 176;
