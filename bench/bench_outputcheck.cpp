@@ -33,7 +33,7 @@ QString Output; // its conversion
 
 void BM_Conversion(benchmark::State &state)
 {
-    const QString videoEncoder = TVideoEncoderChoice().For(EncoderPath());
+    const QString videoEncoder = TVideoEncoderChoice().For();
     for (auto _ : state) {
         if (!RunConversion(DefaultSettingsInfo(), Clip, Output, nullptr, videoEncoder))
             state.SkipWithError("conversion failed");
