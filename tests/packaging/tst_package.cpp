@@ -142,18 +142,6 @@ void TestPackage::initTestCase()
     env.remove(u"CFLAGS"_s);
     env.remove(u"CXXFLAGS"_s);
     env.remove(u"LDFLAGS"_s);
-    // A compiler cache, where the machine has one, spares a developer's repeated runs the full
-    // build. dh gives the build a home folder of its own, so the cache's folder is named.
-    const QString ccache = QStandardPaths::findExecutable(u"ccache"_s);
-    if (!ccache.isEmpty()) {
-        const TRunResult dir = Run(ccache, {u"--get-config"_s, u"cache_dir"_s});
-        if (dir.ExitCode == 0 && !dir.Out.trimmed().isEmpty()) {
-            env.insert(u"CMAKE_CXX_COMPILER_LAUNCHER"_s, ccache);
-            env.insert(u"CCACHE_DIR"_s, QString::fromUtf8(dir.Out.trimmed()));
-            env.insert(u"CCACHE_BASEDIR"_s, source);
-            env.insert(u"CCACHE_NOHASHDIR"_s, u"1"_s);
-        }
-    }
     const TRunResult build
         = Run(u"dpkg-buildpackage"_s, {u"-us"_s, u"-uc"_s, u"-b"_s}, source, env, 30 * 60 * 1000);
     QVERIFY2(build.ExitCode == 0, QByteArray(build.Out.right(6000) + build.Err).constData());
@@ -248,12 +236,11 @@ void TestPackage::configIsConffile()
         = QString::fromUtf8(ReadFile(control + u"/conffiles"_s)).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(conffiles, QStringList {u"/etc/quenbry/config.ini"_s});
 
-    // Resolved inside the unpacked root, so an absolute link would fail here too.
+    // A link across top-level folders is absolute, as Debian's policy asks.
     const QFileInfo beside(Root(AppDir + u"config.ini"_s));
     QVERIFY(beside.isSymLink());
-    QCOMPARE(beside.canonicalFilePath(),
-             QFileInfo(Root(u"etc/quenbry/config.ini"_s)).canonicalFilePath());
-    QCOMPARE(ReadFile(beside.filePath()),
+    QCOMPARE(beside.symLinkTarget(), u"/etc/quenbry/config.ini"_s);
+    QCOMPARE(ReadFile(Root(u"etc/quenbry/config.ini"_s)),
              ReadFile(QStringLiteral(QUENBRY_SOURCE_DIR "/resources/config.ini")));
 }
 
@@ -287,8 +274,11 @@ void TestPackage::carriesNoEncoder()
         QVERIFY2(!encoderName.match(path).hasMatch(), qPrintable(path));
         QVERIFY2(!ReadFile(Root(path)).contains(encoder), qPrintable(path));
     }
-    QVERIFY(
-        ReadFile(Root(AppDir + u"quenbry"_s)).contains(QByteArray(SystemEncoder.toUtf8() + '\0')));
+    // The program names the system's encoder (as text of either width).
+    const QByteArray program = ReadFile(Root(AppDir + u"quenbry"_s));
+    const QByteArray wide(reinterpret_cast<const char *>(SystemEncoder.utf16()),
+                          SystemEncoder.size() * qsizetype(sizeof(char16_t)));
+    QVERIFY(program.contains(SystemEncoder.toUtf8()) || program.contains(wide));
 }
 
 // Guards against a menu entry desktops reject, or one whose command or icon is not installed.
