@@ -65,12 +65,14 @@ bool CopySourceTree(const QString &from, const QString &to)
     for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::Hidden
                                                        | QDir::System | QDir::NoDotAndDotDot)) {
         const QString target = QDir(to).filePath(entry.fileName());
+        // A worktree's .git is a file that points into the repository.
+        if (entry.fileName() == u".git"_s)
+            continue;
         if (entry.isSymLink()) {
             if (!QFile::link(entry.symLinkTarget(), target))
                 return false;
         } else if (entry.isDir()) {
-            if (entry.fileName() == u".git"_s
-                || QFileInfo::exists(entry.filePath() + u"/CMakeCache.txt"_s))
+            if (QFileInfo::exists(entry.filePath() + u"/CMakeCache.txt"_s))
                 continue;
             if (!CopySourceTree(entry.filePath(), target))
                 return false;
