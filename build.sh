@@ -13,8 +13,10 @@ BUILD_DIR=${BUILD_DIR:-build}
 BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-base-dev-tools
                 libgl-dev libjpeg62-turbo-dev ffmpeg fontconfig fonts-dejavu-core
                 fonts-liberation2)
+# debhelper with dpkg-dev: tst_package builds the Debian package from debian/ (its other
+# Build-Depends are in BUILD_PACKAGES).
 TEST_PACKAGES=(libbenchmark-dev xvfb xauth xdotool imagemagick mediainfo desktop-file-utils
-               dpkg-dev lintian appstream man-db dbus-daemon libfuse3-dev fuse3)
+               dpkg-dev debhelper lintian appstream man-db dbus-daemon libfuse3-dev fuse3)
 
 install_missing() {
     local missing=()

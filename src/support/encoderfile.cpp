@@ -13,6 +13,21 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A build for a distribution runs the system's encoder where the system installed it (the path
+// fixed at build time) and carries none of its own; empty for a build that carries it.
+QString SystemEncoder()
+{
+#ifdef QUENBRY_SYSTEM_ENCODER
+    return QStringLiteral(QUENBRY_SYSTEM_ENCODER);
+#else
+    return {};
+#endif
+}
+
+} // namespace
+
 QString WorkFolderPath()
 {
     QString temp;
@@ -53,18 +68,26 @@ TResult<QString> PrepareWorkFolder(const QString &folder)
 
 QString EncoderPath()
 {
+    if (const QString system = SystemEncoder(); !system.isEmpty())
+        return system;
     return WorkDir + EncoderFileName();
 }
 
 TResult<void> SaveEncoder(const QString &target)
 {
+    // Never a copy of the system's encoder, least of all over it.
+    if (const QString system = SystemEncoder(); !system.isEmpty())
+        return Failure(u"this build carries no encoder; it runs %1"_s.arg(system));
     return SaveResourceToFile(u"exefile"_s, u"av"_s, target);
 }
 
 TResult<void, TEncoderFileFailure> WriteEncoder()
 {
-    if (const TResult<void> saved = SaveEncoder(EncoderPath()); !saved)
-        return TFailure<TEncoderFileFailure> {{TEncoderFileStep::Write, saved.Error()}};
+    // The system's encoder is only checked: there is nothing to write.
+    if (SystemEncoder().isEmpty()) {
+        if (const TResult<void> saved = SaveEncoder(EncoderPath()); !saved)
+            return TFailure<TEncoderFileFailure> {{TEncoderFileStep::Write, saved.Error()}};
+    }
     if (const TResult<void> runnable = CanExecuteFile(EncoderPath()); !runnable)
         return TFailure<TEncoderFileFailure> {{TEncoderFileStep::Run, runnable.Error()}};
     return {};
@@ -80,5 +103,7 @@ TResult<void> EnsureEncoder()
         return prepared;
     if (QFileInfo(EncoderPath()).isFile())
         return {};
+    if (!SystemEncoder().isEmpty())
+        return Failure(u"the encoder %1 is not installed"_s.arg(EncoderPath()));
     return SaveEncoder(EncoderPath());
 }

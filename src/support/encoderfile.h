@@ -23,10 +23,12 @@ QString UserWorkFolderPath(const QString &folder);
 // made, is not ours, or its path cannot be resolved.
 TResult<QString> PrepareWorkFolder(const QString &folder);
 
-// Where the program's encoder lives while it runs: WorkDir + "av".
+// Where the program's encoder lives while it runs: WorkDir + "av", or, in a build that runs the
+// system's encoder (QUENBRY_ENCODER_SOURCE=system), that encoder's path fixed at build time.
 QString EncoderPath();
 
-// Writes the encoder embedded in the program to target, replacing any file there.
+// Writes the encoder embedded in the program to target, replacing any file there. A build that
+// runs the system's encoder carries none and fails.
 TResult<void> SaveEncoder(const QString &target);
 
 // Which step of WriteEncoder failed.
@@ -42,11 +44,12 @@ struct TEncoderFileFailure
 };
 
 // Writes the encoder to EncoderPath() at every start, even over an identical file, and checks
-// that it can be run from there.
+// that it can be run from there. The system's encoder is only checked.
 TResult<void, TEncoderFileFailure> WriteEncoder();
 
 // Writes the encoder to EncoderPath() when no file is there. A second copy of the program that
 // closes empties the shared work folder and with it the encoder of this copy; writing it again
 // before each run keeps both copies working. A work folder that is gone is made again,
-// owner-only; one that is not the user's own is refused, with or without an encoder in it.
+// owner-only; one that is not the user's own is refused, with or without an encoder in it. The
+// system's encoder is never written: it fails when it is missing.
 TResult<void> EnsureEncoder();

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quenbry Developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <QDirIterator>
 #include <QDomDocument>
 #include <QProcess>
 #include <QRegularExpression>
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 
 #include "common/testsupport.h"
@@ -23,12 +25,17 @@ struct TRunResult
     QByteArray Err;
 };
 
-TRunResult Run(const QString &program, const QStringList &arguments)
+TRunResult Run(const QString &program, const QStringList &arguments, const QString &folder = {},
+               const QProcessEnvironment &env = {}, int timeoutMs = 120000)
 {
     QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    if (!env.isEmpty())
+        process.setProcessEnvironment(env);
     process.start(program, arguments);
     TRunResult result;
-    if (!process.waitForStarted() || !process.waitForFinished(120000)) {
+    if (!process.waitForStarted() || !process.waitForFinished(timeoutMs)) {
         result.Err = process.errorString().toUtf8();
         return result;
     }
@@ -48,6 +55,48 @@ QSet<QString> DependedPackages(const QString &field)
     return names;
 }
 
+// Copies the source tree from into to, without the version control's folder and without build
+// folders (those that hold a CMakeCache.txt), so the package build never writes into the checkout.
+bool CopySourceTree(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    const QDir source(from);
+    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::Hidden
+                                                       | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(entry.fileName());
+        // A worktree's .git is a file that points into the repository.
+        if (entry.fileName() == u".git"_s)
+            continue;
+        if (entry.isSymLink()) {
+            if (!QFile::link(entry.symLinkTarget(), target))
+                return false;
+        } else if (entry.isDir()) {
+            if (QFileInfo::exists(entry.filePath() + u"/CMakeCache.txt"_s))
+                continue;
+            if (!CopySourceTree(entry.filePath(), target))
+                return false;
+        } else if (!QFile::copy(entry.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every file below root, as paths relative to it.
+QStringList FilesBelow(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+const QString SystemEncoder = u"/usr/bin/ffmpeg"_s;
+const QString AppDir = u"usr/lib/quenbry/"_s;
+
 } // namespace
 
 class TestPackage : public QObject
@@ -60,9 +109,11 @@ private slots:
     void controlFields();
     void layout_data();
     void layout();
+    void configIsConffile();
+    void debugSymbols();
+    void carriesNoEncoder();
     void desktopEntry();
     void installedProgramStartsAndStops();
-    void dependsCoverEveryLibrary_data();
     void dependsCoverEveryLibrary();
     void copyright();
     void changelog();
@@ -71,26 +122,42 @@ private slots:
     void lintianAcceptsPackage();
 
 private:
-    QString Root(const QString &path = {}) const { return FRoot + u"/usr/"_s + path; }
+    QString Root(const QString &path = {}) const { return FRoot + u'/' + path; }
     QString ControlField(const QString &name) const;
 
     QTemporaryDir FScratch;
+    QString FChanges;
     QString FDeb;
+    QString FDbgsymDeb;
     QString FRoot;
-    QString FEncoder;
 };
 
 void TestPackage::initTestCase()
 {
     QVERIFY(FScratch.isValid());
-    const QString out = FScratch.filePath(u"out"_s);
-    const TRunResult cpack = Run(
-        QString::fromUtf8(QUENBRY_CPACK),
-        {u"-G"_s, u"DEB"_s, u"--config"_s, QString::fromUtf8(QUENBRY_CPACK_CONFIG), u"-B"_s, out});
-    QVERIFY2(cpack.ExitCode == 0, QByteArray(cpack.Out + cpack.Err).constData());
-    const QStringList debs = QDir(out).entryList({u"*.deb"_s}, QDir::Files);
+    const QString source = FScratch.filePath(u"quenbry"_s);
+    QVERIFY(CopySourceTree(QStringLiteral(QUENBRY_SOURCE_DIR), source));
+
+    // Built as Debian builds it, from debian/; the build flags are the distribution's.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DEB_BUILD_OPTIONS"_s, u"parallel=%1"_s.arg(QThread::idealThreadCount()));
+    env.remove(u"CFLAGS"_s);
+    env.remove(u"CXXFLAGS"_s);
+    env.remove(u"LDFLAGS"_s);
+    const TRunResult build
+        = Run(u"dpkg-buildpackage"_s, {u"-us"_s, u"-uc"_s, u"-b"_s}, source, env, 30 * 60 * 1000);
+    QVERIFY2(build.ExitCode == 0, QByteArray(build.Out.right(6000) + build.Err).constData());
+
+    const QDir out(FScratch.path());
+    const QStringList changes = out.entryList({u"*.changes"_s}, QDir::Files);
+    QCOMPARE(changes.size(), 1);
+    FChanges = out.filePath(changes.first());
+    const QStringList debs = out.entryList({u"quenbry_*.deb"_s}, QDir::Files);
     QCOMPARE(debs.size(), 1);
-    FDeb = QDir(out).filePath(debs.first());
+    FDeb = out.filePath(debs.first());
+    const QStringList dbgsyms = out.entryList({u"quenbry-dbgsym_*.deb"_s}, QDir::Files);
+    QCOMPARE(dbgsyms.size(), 1);
+    FDbgsymDeb = out.filePath(dbgsyms.first());
 
     FRoot = FScratch.filePath(u"root"_s);
     const TRunResult unpack = Run(u"dpkg-deb"_s, {u"-x"_s, FDeb, FRoot});
@@ -114,9 +181,13 @@ void TestPackage::controlFields_data()
     QTest::newRow("maintainer with address") << u"Maintainer"_s << u"^.+ <.+@.+>$"_s;
     QTest::newRow("summary and long description") << u"Description"_s << u"^\\S.*\\n \\S"_s;
     QTest::newRow("machine architecture") << u"Architecture"_s << u"^[a-z0-9]+$"_s;
+    QTest::newRow("depends on the system's ffmpeg") << u"Depends"_s << u"(^|, )ffmpeg( |,|$)"_s;
+    QTest::newRow("depends on the forms' font")
+        << u"Depends"_s << u"(^|, )fonts-liberation2( |,|$)"_s;
 }
 
-// Guards against a package apt would show with a wrong name, version, section or no maintainer.
+// Guards against a package apt would show with a wrong name, version, section or no maintainer,
+// and one that installs without the encoder the program runs.
 void TestPackage::controlFields()
 {
     QFETCH(QString, field);
@@ -128,22 +199,22 @@ void TestPackage::controlFields()
 
 void TestPackage::layout_data()
 {
-    const QString appDir = QString::fromUtf8(QUENBRY_APPDIR) + u'/';
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("executable");
-    QTest::newRow("program") << appDir + u"quenbry"_s << true;
-    QTest::newRow("config.ini beside the program") << appDir + u"config.ini"_s << false;
-    QTest::newRow("desktop entry") << u"share/applications/quenbry.desktop"_s << false;
+    QTest::newRow("program") << AppDir + u"quenbry"_s << true;
+    QTest::newRow("config.ini in /etc") << u"etc/quenbry/config.ini"_s << false;
+    QTest::newRow("desktop entry") << u"usr/share/applications/quenbry.desktop"_s << false;
     for (const char *size : {"48", "64", "128", "256"})
         QTest::addRow("icon %sx%s", size, size)
-            << u"share/icons/hicolor/%1x%1/apps/quenbry.png"_s.arg(QLatin1StringView(size))
+            << u"usr/share/icons/hicolor/%1x%1/apps/quenbry.png"_s.arg(QLatin1StringView(size))
             << false;
-    QTest::newRow("scalable icon") << u"share/icons/hicolor/scalable/apps/quenbry.svg"_s << false;
-    QTest::newRow("copyright") << u"share/doc/quenbry/copyright"_s << false;
-    QTest::newRow("changelog") << u"share/doc/quenbry/changelog.gz"_s << false;
-    QTest::newRow("manual page") << u"share/man/man1/quenbry.1.gz"_s << false;
+    QTest::newRow("scalable icon")
+        << u"usr/share/icons/hicolor/scalable/apps/quenbry.svg"_s << false;
+    QTest::newRow("copyright") << u"usr/share/doc/quenbry/copyright"_s << false;
+    QTest::newRow("changelog") << u"usr/share/doc/quenbry/changelog.gz"_s << false;
+    QTest::newRow("manual page") << u"usr/share/man/man1/quenbry.1.gz"_s << false;
     QTest::newRow("AppStream metadata")
-        << u"share/metainfo/org.quenbry.quenbry.metainfo.xml"_s << false;
+        << u"usr/share/metainfo/org.quenbry.quenbry.metainfo.xml"_s << false;
 }
 
 // Guards against an installed program without its config.ini, its menu entry or its icons.
@@ -156,10 +227,66 @@ void TestPackage::layout()
     QCOMPARE(file.isExecutable(), executable);
 }
 
+// Guards against an administrator's edit of config.ini that an upgrade overwrites, and against a
+// program that no longer finds the file beside its executable.
+void TestPackage::configIsConffile()
+{
+    const QString control = FScratch.filePath(u"control"_s);
+    const TRunResult extract = Run(u"dpkg-deb"_s, {u"--control"_s, FDeb, control});
+    QVERIFY2(extract.ExitCode == 0, extract.Err.constData());
+    const QStringList conffiles
+        = QString::fromUtf8(ReadFile(control + u"/conffiles"_s)).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(conffiles, QStringList {u"/etc/quenbry/config.ini"_s});
+
+    // A link across top-level folders is absolute, as Debian's policy asks.
+    const QFileInfo beside(Root(AppDir + u"config.ini"_s));
+    QVERIFY(beside.isSymLink());
+    QCOMPARE(beside.symLinkTarget(), u"/etc/quenbry/config.ini"_s);
+    QCOMPARE(ReadFile(Root(u"etc/quenbry/config.ini"_s)),
+             ReadFile(QStringLiteral(QUENBRY_SOURCE_DIR "/resources/config.ini")));
+}
+
+// Guards against a package whose program keeps its debug information, or whose debug symbols
+// are nowhere to be had.
+void TestPackage::debugSymbols()
+{
+    const QString root = FScratch.filePath(u"dbgsym"_s);
+    const TRunResult unpack = Run(u"dpkg-deb"_s, {u"-x"_s, FDbgsymDeb, root});
+    QVERIFY2(unpack.ExitCode == 0, unpack.Err.constData());
+    const QStringList files = FilesBelow(root);
+    const auto isDebugFile = [](const QString &path) {
+        return path.startsWith(u"usr/lib/debug/.build-id/"_s) && path.endsWith(u".debug"_s);
+    };
+    QVERIFY2(std::any_of(files.cbegin(), files.cend(), isDebugFile), qPrintable(files.join(u'\n')));
+
+    const TRunResult sections = Run(u"objdump"_s, {u"-h"_s, Root(AppDir + u"quenbry"_s)});
+    QVERIFY2(sections.ExitCode == 0, sections.Err.constData());
+    QVERIFY(!sections.Out.contains(".debug_info"));
+}
+
+// Guards against a package that carries a copy of another package's program: the encoder is the
+// system's ffmpeg, which the program runs where the ffmpeg package installs it.
+void TestPackage::carriesNoEncoder()
+{
+    const QByteArray encoder = ReadFile(SystemEncoder);
+    QVERIFY2(encoder.size() > 0, qPrintable(SystemEncoder + u" cannot be read"_s));
+    static const QRegularExpression encoderName(u"(^|/)(av|av\\.exe|exefile)(/|$)"_s,
+                                                QRegularExpression::CaseInsensitiveOption);
+    for (const QString &path : FilesBelow(FRoot)) {
+        QVERIFY2(!encoderName.match(path).hasMatch(), qPrintable(path));
+        QVERIFY2(!ReadFile(Root(path)).contains(encoder), qPrintable(path));
+    }
+    // The program names the system's encoder (as text of either width).
+    const QByteArray program = ReadFile(Root(AppDir + u"quenbry"_s));
+    const QByteArray wide(reinterpret_cast<const char *>(SystemEncoder.utf16()),
+                          SystemEncoder.size() * qsizetype(sizeof(char16_t)));
+    QVERIFY(program.contains(SystemEncoder.toUtf8()) || program.contains(wide));
+}
+
 // Guards against a menu entry desktops reject, or one whose command or icon is not installed.
 void TestPackage::desktopEntry()
 {
-    const QString entry = Root(u"share/applications/quenbry.desktop"_s);
+    const QString entry = Root(u"usr/share/applications/quenbry.desktop"_s);
     const QString validator = QStandardPaths::findExecutable(u"desktop-file-validate"_s);
     if (validator.isEmpty())
         QSKIP("desktop-file-validate (Debian package desktop-file-utils) is not installed");
@@ -173,22 +300,21 @@ void TestPackage::desktopEntry()
         return line.match(text).captured(1);
     };
     QCOMPARE(value(u"Name"_s), u"Quenbry"_s);
-    const QFileInfo command(Root(u"bin/"_s + value(u"Exec"_s).section(u' ', 0, 0)));
+    const QFileInfo command(Root(u"usr/bin/"_s + value(u"Exec"_s).section(u' ', 0, 0)));
     QVERIFY2(command.isExecutable(), qPrintable(command.filePath()));
-    QVERIFY(
-        QFileInfo::exists(Root(u"share/icons/hicolor/48x48/apps/%1.png"_s.arg(value(u"Icon"_s)))));
+    QVERIFY(QFileInfo::exists(
+        Root(u"usr/share/icons/hicolor/48x48/apps/%1.png"_s.arg(value(u"Icon"_s)))));
 }
 
 // Guards against a command in bin/ that does not lead to the real program (which reads its
 // config.ini from its own folder), and an installed program that cannot start or stop cleanly.
 void TestPackage::installedProgramStartsAndStops()
 {
-    const QFileInfo command(Root(u"bin/quenbry"_s));
+    const QFileInfo command(Root(u"usr/bin/quenbry"_s));
     QVERIFY(command.isSymLink());
     // Resolved inside the scratch root, so an absolute link would fail here too.
-    QCOMPARE(
-        command.canonicalFilePath(),
-        QFileInfo(Root(QString::fromUtf8(QUENBRY_APPDIR) + u"/quenbry"_s)).canonicalFilePath());
+    QCOMPARE(command.canonicalFilePath(),
+             QFileInfo(Root(AppDir + u"quenbry"_s)).canonicalFilePath());
 
     QTemporaryDir temp;
     const QString work = temp.filePath(u"Quenbry/"_s);
@@ -202,11 +328,8 @@ void TestPackage::installedProgramStartsAndStops()
     program.start(command.filePath(), {});
     QVERIFY(program.waitForStarted());
 
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(work + u"av"_s).isExecutable(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(work).isDir(), 20000);
     QVERIFY(program.state() == QProcess::Running);
-    // Kept for the library check below: the encoder the installed program writes out.
-    FEncoder = FScratch.filePath(u"av"_s);
-    QVERIFY(QFile::copy(work + u"av"_s, FEncoder));
 
     program.terminate();
     QVERIFY(program.waitForFinished(20000));
@@ -214,19 +337,12 @@ void TestPackage::installedProgramStartsAndStops()
     QCOMPARE(program.exitCode(), 0);
 }
 
-void TestPackage::dependsCoverEveryLibrary_data()
-{
-    QTest::addColumn<QString>("executable");
-    QTest::newRow("program") << Root(QString::fromUtf8(QUENBRY_APPDIR) + u"/quenbry"_s);
-    QTest::newRow("encoder it writes out") << FEncoder;
-}
-
-// Guards against a package that installs on a clean system but whose program or embedded
-// encoder then misses a shared library: every library they load directly must come from a
-// package the Depends field names.
+// Guards against a package that installs on a clean system but whose program then misses a
+// shared library: every library it loads directly must come from a package the Depends field
+// names.
 void TestPackage::dependsCoverEveryLibrary()
 {
-    QFETCH(QString, executable);
+    const QString executable = Root(AppDir + u"quenbry"_s);
     QVERIFY2(QFileInfo(executable).isExecutable(), qPrintable(executable));
 
     const TRunResult headers = Run(u"objdump"_s, {u"-p"_s, executable});
@@ -275,7 +391,7 @@ void TestPackage::dependsCoverEveryLibrary()
 // for the program or for the encoder it carries.
 void TestPackage::copyright()
 {
-    const QString text = QString::fromUtf8(ReadFile(Root(u"share/doc/quenbry/copyright"_s)));
+    const QString text = QString::fromUtf8(ReadFile(Root(u"usr/share/doc/quenbry/copyright"_s)));
     QVERIFY(text.startsWith(
         u"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"_s));
     // Every paragraph is fields; continuation lines start with a blank.
@@ -294,7 +410,7 @@ void TestPackage::copyright()
 // differs from build to build (a time stamp in the gzip header).
 void TestPackage::changelog()
 {
-    const QString path = Root(u"share/doc/quenbry/changelog.gz"_s);
+    const QString path = Root(u"usr/share/doc/quenbry/changelog.gz"_s);
     const QByteArray compressed = ReadFile(path);
     QVERIFY(compressed.size() > 10);
     QCOMPARE(compressed.mid(4, 4), QByteArray(4, '\0'));
@@ -311,7 +427,7 @@ void TestPackage::changelog()
 // needs: no arguments, the files, TMPDIR, the exit status.
 void TestPackage::manualPage()
 {
-    const QString page = Root(u"share/man/man1/quenbry.1.gz"_s);
+    const QString page = Root(u"usr/share/man/man1/quenbry.1.gz"_s);
     if (QStandardPaths::findExecutable(u"man"_s).isEmpty())
         QSKIP("man (Debian package man-db) is not installed");
     QProcess man;
@@ -324,9 +440,9 @@ void TestPackage::manualPage()
     QCOMPARE(man.exitCode(), 0);
     QCOMPARE(man.readAllStandardError(), QByteArray());
     const QString text = QString::fromUtf8(man.readAllStandardOutput());
-    for (const QString &part :
-         {u"NAME"_s, u"SYNOPSIS"_s, u"takes no arguments"_s, u"TMPDIR"_s, u"config.ini"_s,
-          u"Quenbry/"_s, u"output folder"_s, u"EXIT STATUS"_s, u"GPL-3.0-or-later"_s})
+    for (const QString &part : {u"NAME"_s, u"SYNOPSIS"_s, u"takes no arguments"_s, u"TMPDIR"_s,
+                                u"/etc/quenbry/config.ini"_s, u"/usr/bin/ffmpeg"_s, u"Quenbry/"_s,
+                                u"output folder"_s, u"EXIT STATUS"_s, u"GPL-3.0-or-later"_s})
         QVERIFY2(text.contains(part), qPrintable(part + u" is missing in:\n"_s + text));
 }
 
@@ -334,7 +450,7 @@ void TestPackage::manualPage()
 // and against screenshots that the README does not show.
 void TestPackage::appStreamMetadata()
 {
-    const QString path = Root(u"share/metainfo/org.quenbry.quenbry.metainfo.xml"_s);
+    const QString path = Root(u"usr/share/metainfo/org.quenbry.quenbry.metainfo.xml"_s);
     QDomDocument document;
     QVERIFY(document.setContent(ReadFile(path)));
     const QDomElement component = document.documentElement();
@@ -342,7 +458,7 @@ void TestPackage::appStreamMetadata()
     QCOMPARE(component.firstChildElement(u"id"_s).text() + u".metainfo.xml"_s,
              QFileInfo(path).fileName());
     const QString launchable = component.firstChildElement(u"launchable"_s).text();
-    QVERIFY(QFileInfo::exists(Root(u"share/applications/"_s + launchable)));
+    QVERIFY(QFileInfo::exists(Root(u"usr/share/applications/"_s + launchable)));
     QCOMPARE(component.firstChildElement(u"project_license"_s).text(), u"GPL-3.0-or-later"_s);
     QCOMPARE(component.firstChildElement(u"releases"_s).firstChildElement(u"release"_s).attribute(
                  u"version"_s),
@@ -365,14 +481,17 @@ void TestPackage::appStreamMetadata()
     QVERIFY2(!issue.match(QString::fromUtf8(validation.Out)).hasMatch(), validation.Out.constData());
 }
 
-// Guards against a package that Debian's own check rejects or warns about.
+// Guards against a package that Debian's own check rejects or warns about, and one built
+// without the distribution's hardening (the informational hardening tags).
 void TestPackage::lintianAcceptsPackage()
 {
     const QString lintian = QStandardPaths::findExecutable(u"lintian"_s);
     if (lintian.isEmpty())
         QSKIP("lintian (Debian package lintian) is not installed");
-    const TRunResult check = Run(lintian, {u"--tag-display-limit"_s, u"0"_s, FDeb});
-    static const QRegularExpression finding(u"^[EW]: .*$"_s, QRegularExpression::MultilineOption);
+    const TRunResult check
+        = Run(lintian, {u"-I"_s, u"--tag-display-limit"_s, u"0"_s, FChanges}, {}, {}, 600000);
+    static const QRegularExpression finding(u"^([EW]: .*|.*: hardening-.*)$"_s,
+                                            QRegularExpression::MultilineOption);
     QStringList findings;
     for (const auto &match : finding.globalMatch(QString::fromUtf8(check.Out)))
         findings << match.captured(0);

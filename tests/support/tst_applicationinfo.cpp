@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quenbry Developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <QDir>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,7 @@ class TestApplicationInfo : public QObject
 private slots:
     void homepage_data();
     void homepage();
+    void readThroughLink();
 };
 
 void TestApplicationInfo::homepage_data()
@@ -120,6 +122,20 @@ void TestApplicationInfo::homepage()
     QVERIFY(!QFileInfo::exists(path) || exists); // reading never writes
     if (exists)
         QCOMPARE(ReadFile(path), content);
+}
+
+// Guards against a reader that refuses or misses a config.ini that is a link, as the Debian
+// package installs it beside the program (an absolute link to the conffile in /etc).
+void TestApplicationInfo::readThroughLink()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"etc/quenbry"_s));
+    QVERIFY(QDir(dir.path()).mkpath(u"lib/quenbry"_s));
+    const QString conffile = dir.filePath(u"etc/quenbry/config.ini"_s);
+    QVERIFY(WriteFile(conffile, "[ApplicationInfo]\nHomepage=https://edited.example/\n"));
+    const QString beside = dir.filePath(u"lib/quenbry/config.ini"_s);
+    QVERIFY(QFile::link(conffile, beside));
+    QCOMPARE(ReadApplicationInfo(beside).Homepage, u"https://edited.example/"_s);
 }
 
 QTEST_GUILESS_MAIN(TestApplicationInfo)

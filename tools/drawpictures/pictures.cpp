@@ -405,8 +405,11 @@ QImage DrawAboutPicture(const TAboutPlaces &places, const TAppIcon &icon)
     footerFill.setColorAt(0, QColor(0xF2, 0xF2, 0xF5));
     footerFill.setColorAt(1, QColor(0xDE, 0xDE, 0xE4));
     p.fillRect(footer, footerFill);
-    DrawTextAt(p, QPointF(14, 242), u"\u00A9 Ostrel. All rights reserved."_s, SansFont(9, false),
-               QColor(0x70, 0x70, 0x7A));
+    // The licence, in two lines left of the Continue button.
+    const QColor footerText(0x60, 0x60, 0x6A);
+    DrawTextAt(p, QPointF(14, 235), u"\u00A9 Ostrel. Free software under the"_s, SansFont(9, false),
+               footerText);
+    DrawTextAt(p, QPointF(14, 248), u"GNU GPL v3 or later."_s, SansFont(9, false), footerText);
     p.end();
     return image;
 }
