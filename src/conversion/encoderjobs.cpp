@@ -86,6 +86,10 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
         probed = *described;
     else
         probed = ProbeSource(source, stop);
+    // A sound file's cover picture is no video track, though the encoder would take it for one
+    // and then fail with words about codec tags.
+    if (probed && !probed.Value().HasVideo)
+        return refused(NoVideoTrackReason.toString());
     TSilentTrack silentTrack;
     if (probed && probed.Value().HasVideo && !probed.Value().HasAudio)
         silentTrack = {true, probed.Value().DurationMs};

@@ -176,9 +176,8 @@ TResult<QString> TVideo2H264Thread::ConvertFile(const QString &entry)
 
     if (FInfo->OutputDir.isEmpty())
         return Failure(u"the output folder no longer exists"_s);
-    if (source.isEmpty())
-        return Failure(u"the file does not exist"_s);
-    // A pipe or a device would keep the encoder waiting for ever.
+    // A pipe or a device would keep the encoder waiting for ever; a missing file has no short
+    // path, and the check says so in its own words.
     if (const TResult<void> readable = CheckSourceFile(source); !readable)
         return Failure(readable.Error());
     const QString picture = ThmPathFor(output);

@@ -7,9 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "support/filekind.h"
+
 #ifndef Q_OS_WIN
 #include <cerrno>
-#include <cstring>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -18,23 +19,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-#ifndef Q_OS_WIN
-QString ErrnoText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-#endif
-
-} // namespace
-
 #ifdef Q_OS_WIN
-
-bool IsOtherUsersFolder(const QString &)
-{
-    return false;
-}
 
 QString CurrentUserName()
 {
@@ -63,13 +48,6 @@ TResult<void> CanExecuteFile(const QString &path)
 }
 
 #else
-
-bool IsOtherUsersFolder(const QString &path)
-{
-    struct stat st {};
-    const QByteArray native = QFile::encodeName(QDir::cleanPath(QDir::fromNativeSeparators(path)));
-    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid != ::geteuid();
-}
 
 QString CurrentUserName()
 {
@@ -124,7 +102,7 @@ TResult<void> PreparePrivateFolder(const QString &path)
 
 TResult<void> CanExecuteFile(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(QDir::fromNativeSeparators(path));
+    const QByteArray native = NativePath(path);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0)
         return Failure(ErrnoText(errno));

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Quenbry Developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <algorithm>
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,12 +11,69 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+QProcessEnvironment ProgramEnvironment(const QString &tmpDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"TMPDIR"_s, tmpDir);
+    if (!env.contains(u"QT_QPA_PLATFORM"_s))
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    return env;
+}
+
+// A field of a process's status as the kernel keeps it, in kB; -1 when it cannot be read.
+qint64 StatusKb(qint64 pid, const QByteArray &field)
+{
+    const QList<QByteArray> lines = ReadFile(u"/proc/%1/status"_s.arg(pid)).split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// The peak memory (kB) of the program, copied into a folder of its own beside a config.ini of
+// configSize bytes, once its start-up has ended (the encoder written); -1 when it did not start.
+qint64 StartupPeakKb(qint64 configSize)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(u"quenbry"_s);
+    if (!QFile::copy(QString::fromUtf8(QUENBRY_PROGRAM), program))
+        return -1;
+    QFile config(dir.filePath(u"config.ini"_s));
+    // The file's length is what counts, not what it says: the rest of it is a hole.
+    if (!config.open(QIODevice::WriteOnly)
+        || config.write("[ApplicationInfo]\nHomepage=http://example.org/\n") < 0
+        || !config.resize(std::max(configSize, config.size())))
+        return -1;
+    config.close();
+
+    QProcess run;
+    run.setProcessEnvironment(ProgramEnvironment(dir.filePath(u"tmp"_s)));
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(program, {});
+    if (!run.waitForStarted())
+        return -1;
+    const QString encoder = dir.filePath(u"tmp/Quenbry/av"_s);
+    qint64 peak = -1;
+    if (QTest::qWaitFor([&] { return QFileInfo(encoder).isExecutable(); }, 30000))
+        peak = StatusKb(run.processId(), "VmHWM:");
+    run.terminate();
+    if (!run.waitForFinished(20000))
+        run.kill();
+    return peak;
+}
+
+} // namespace
+
 class TestProgram : public QObject
 {
     Q_OBJECT
 
 private slots:
     void startsAndCleansUpOnStop();
+    void hugeConfigCostsNoMemory();
 };
 
 // Guards against a built program that does not start, leaves no encoder, or leaves the work
@@ -26,11 +85,7 @@ void TestProgram::startsAndCleansUpOnStop()
     QVERIFY(WriteFile(work + u"leftover.log"_s, "from a crashed run"));
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"TMPDIR"_s, root.path());
-    if (!env.contains(u"QT_QPA_PLATFORM"_s))
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(ProgramEnvironment(root.path()));
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QString::fromUtf8(QUENBRY_PROGRAM), {});
     QVERIFY(program.waitForStarted());
@@ -44,6 +99,18 @@ void TestProgram::startsAndCleansUpOnStop()
     QCOMPARE(program.exitCode(), 0);
     QVERIFY(QFileInfo(work).isDir());
     QCOMPARE(FolderEntries(work), QStringList());
+}
+
+// Guards against a huge config.ini being read whole at start-up, at several times its size in
+// memory: 200 MB may cost the start no more than 100 MB beyond a normal one.
+void TestProgram::hugeConfigCostsNoMemory()
+{
+    const qint64 normal = StartupPeakKb(0);
+    const qint64 huge = StartupPeakKb(200LL * 1024 * 1024);
+    QVERIFY(normal > 0 && huge > 0);
+    qInfo("start-up peak: %lld kB with a normal config.ini, %lld kB with one of 200 MB", normal,
+          huge);
+    QVERIFY2(huge - normal < 100 * 1024, qPrintable(u"%1 kB more"_s.arg(huge - normal)));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -24,7 +24,7 @@ void TestConversionJudge::judge_data()
 {
     QTest::addColumn<TEncoderStatus>("status");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("output"); // "missing", "empty", "folder" or "file"
+    QTest::addColumn<QString>("output"); // "missing", "empty", "folder", "file" or "no folder"
     QTest::addColumn<bool>("patched");
     QTest::addColumn<QString>("reason"); // empty for success, else the start of the reason
 
@@ -42,6 +42,8 @@ void TestConversionJudge::judge_data()
                                                  << u"The encoder wrote an empty output file"_s;
     QTest::newRow("a folder at the output path") << finished << 0 << u"folder"_s << false
                                                  << u"The encoder wrote no output file"_s;
+    QTest::newRow("output folder removed during the run")
+        << finished << 0 << u"no folder"_s << false << u"The output folder "_s;
     QTest::newRow("stopped though it exited 0")
         << TEncoderStatus::Stopped << 0 << u"file"_s << true << u"The encoder was stopped"_s;
     QTest::newRow("stopped with exit 255")
@@ -62,7 +64,7 @@ void TestConversionJudge::judge()
     QFETCH(QString, reason);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"out.mp4"_s);
+    const QString path = dir.filePath(output == u"no folder"_s ? u"gone/out.mp4"_s : u"out.mp4"_s);
     if (output == u"file"_s)
         QVERIFY(WriteFile(path, "data"));
     else if (output == u"empty"_s)
@@ -83,6 +85,10 @@ void TestConversionJudge::judge()
         return;
     }
     QVERIFY2(outcome.Error().Reason.startsWith(reason), qPrintable(outcome.Error().Reason));
+    if (output == u"no folder"_s)
+        QCOMPARE(outcome.Error().Reason,
+                 u"The output folder %1 was removed while the file was converted"_s.arg(
+                     dir.filePath(u"gone"_s)));
     QCOMPARE(outcome.Error().Run.Status, status);
 }
 
