@@ -133,7 +133,7 @@ void TVideo2H264Thread::MeasureSource(const QString &source)
     // from the conversion, and would wait for a writer first.
     FProgress.DurationMs = -1;
     FSourceInfo.reset();
-    if (QFileInfo(source).isFile()) {
+    if (CheckSourceFile(source)) {
         if (const TResult<TSourceInfo> probed = ProbeSource(source, &FStop); probed) {
             FSourceInfo = probed.Value();
             FProgress.DurationMs = probed.Value().DurationMs;

@@ -10,6 +10,8 @@
 #include <QStringDecoder>
 #include <QStringView>
 
+#include "support/filekind.h"
+
 #if !defined(Q_OS_WIN)
 #include <cerrno>
 #include <iconv.h>
@@ -160,7 +162,7 @@ QString ReadIniFileValue(const QString &path, const QString &section, const QStr
 {
     // A folder, a pipe or a device that carries the name is no INI file: reading a pipe would
     // wait for a writer that never comes.
-    if (!QFileInfo(path).isFile())
+    if (FileFacts(path, TLinks::Follow).Kind != TFileKind::Regular)
         return defaultValue;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -103,11 +103,11 @@ TResult<void> PreparePrivateFolder(const QString &path)
 TResult<void> CanExecuteFile(const QString &path)
 {
     const QByteArray native = NativePath(path);
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0)
-        return Failure(ErrnoText(errno));
-    if (!S_ISREG(st.st_mode))
-        return Failure(u"it is not a regular file"_s);
+    const TFileFacts facts = FileFacts(path, TLinks::Follow);
+    if (facts.Kind == TFileKind::Missing || facts.Kind == TFileKind::Unknown)
+        return Failure(ErrnoText(facts.Error ? facts.Error : ENOENT));
+    if (facts.Kind != TFileKind::Regular)
+        return Failure(u"it is %1, not a regular file"_s.arg(FileKindName(facts.Kind)));
     struct statvfs vfs {};
     if (::statvfs(native.constData(), &vfs) == 0 && (vfs.f_flag & ST_NOEXEC))
         return Failure(u"its file system is mounted without permission to run programs (noexec)"_s);

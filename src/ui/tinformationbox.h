@@ -22,4 +22,7 @@ public:
     // How many lines of the box's font fit on the screen parent is on, beside the box's title,
     // buttons and open details.
     static int LinesThatFit(const QWidget *parent);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
