@@ -75,7 +75,7 @@ TResult<void> PreparePrivateFolder(const QString &path)
     QString level;
     for (const QString &part : parts) {
         level += u'/' + part;
-        const QByteArray native = QFile::encodeName(level);
+        const QByteArray native = NativePath(level);
         struct stat st {};
         if (::lstat(native.constData(), &st) == 0)
             continue;
@@ -85,7 +85,7 @@ TResult<void> PreparePrivateFolder(const QString &path)
             return Failure(ErrnoText(errno));
     }
 
-    const QByteArray native = QFile::encodeName(clean);
+    const QByteArray native = NativePath(clean);
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0)
         return Failure(ErrnoText(errno));

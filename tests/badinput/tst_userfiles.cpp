@@ -454,7 +454,15 @@ void TestUserFiles::secondUser()
     const QString own = shared.filePath(u"Quenbry-nobody"_s);
     if (squatted)
         QVERIFY(QFile::link(elsewhere, own));
-    const QMap<QString, QByteArray> before = FolderDigests(shared.path());
+    // What is root's: its work folder, the folder its link points to, and the link itself.
+    const auto rootsOwn = [&] {
+        QMap<QString, QByteArray> digests = FolderDigests(theirs);
+        digests.insert(FolderDigests(elsewhere));
+        if (squatted)
+            digests.insert(own, QFileInfo(own).symLinkTarget().toUtf8());
+        return digests;
+    };
+    const QMap<QString, QByteArray> before = rootsOwn();
     // A shared drop folder, sticky as the temporary folder is, with an earlier output of root's.
     const QString out = shared.filePath(u"out/"_s);
     QVERIFY(WriteFile(out + u"other.mp4"_s, "root's video"));
@@ -485,12 +493,7 @@ void TestUserFiles::secondUser()
             && !report.contains(Clip(u"clip.avi"_s)),
         qPrintable(lines.join(u'\n')));
 
-    QMap<QString, QByteArray> after = FolderDigests(shared.path());
-    after.removeIf([&](const auto &entry) {
-        return entry.key() == QDir::cleanPath(out) || entry.key().startsWith(out)
-            || (!squatted && entry.key().startsWith(own));
-    });
-    QCOMPARE(after, before);
+    QCOMPARE(rootsOwn(), before);
     struct stat st
     {
     };
