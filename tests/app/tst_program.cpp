@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/stallmount.h"
 #include "common/testsupport.h"
 
 using namespace Qt::StringLiterals;
@@ -74,6 +75,7 @@ class TestProgram : public QObject
 private slots:
     void startsAndCleansUpOnStop();
     void hugeConfigCostsNoMemory();
+    void stalledConfigDoesNotHoldStartup();
 };
 
 // Guards against a built program that does not start, leaves no encoder, or leaves the work
@@ -111,6 +113,41 @@ void TestProgram::hugeConfigCostsNoMemory()
     qInfo("start-up peak: %lld kB with a normal config.ini, %lld kB with one of 200 MB", normal,
           huge);
     QVERIFY2(huge - normal < 100 * 1024, qPrintable(u"%1 kB more"_s.arg(huge - normal)));
+}
+
+// Guards against a config.ini on a share that stopped answering keeping the window from ever
+// appearing.
+void TestProgram::stalledConfigDoesNotHoldStartup()
+{
+    if (const QString why = TStallMount::Unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath(u"served/config.ini"_s),
+                      "[ApplicationInfo]\nHomepage=http://example.org/\n"));
+    TStallMount share(dir.filePath(u"served"_s), dir.filePath(u"share"_s));
+    QVERIFY2(share.Mounted(), qPrintable(share.Error()));
+    // The program itself lies on a disk that answers; only its config.ini is on the share.
+    const QString program = dir.filePath(u"app/quenbry"_s);
+    QVERIFY(QDir().mkpath(dir.filePath(u"app"_s)));
+    QVERIFY(QFile::copy(QString::fromUtf8(QUENBRY_PROGRAM), program));
+    QVERIFY(QFile::link(dir.filePath(u"share/config.ini"_s), dir.filePath(u"app/config.ini"_s)));
+
+    QProcess run;
+    run.setProcessEnvironment(ProgramEnvironment(dir.filePath(u"tmp"_s)));
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(program, {});
+    QVERIFY(run.waitForStarted());
+    // The encoder is written once start-up has got past config.ini, just before the window shows.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(dir.filePath(u"tmp/Quenbry/av"_s)).isExecutable(), 30000);
+    QVERIFY(share.HeldReads() > 0);
+    QVERIFY(run.state() == QProcess::Running);
+
+    run.terminate();
+    // The read still held keeps its thread in the kernel until the share answers.
+    share.LetGo();
+    QVERIFY(run.waitForFinished(20000));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestProgram)
