@@ -87,10 +87,6 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
         if (!probed && SourceDidNotAnswer(probed.Error().Run))
             return TFailure<TConversionFailure> {probed.Error()};
     }
-    // A sound file's cover picture is no video track, though the encoder would take it for one
-    // and then fail with words about codec tags.
-    if (probed && !probed.Value().HasVideo)
-        return refused(NoVideoTrackReason.toString());
     TSilentTrack silentTrack;
     if (probed && probed.Value().HasVideo && !probed.Value().HasAudio)
         silentTrack = {true, probed.Value().DurationMs};
@@ -126,6 +122,10 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
     if (JudgeRun(run) && QFileInfo(written).size() > 0)
         profile = PatchPspVideoBitrate(written, PspMuxVideoBitrate);
     TConversionResult judged = JudgeConversion(run, written, profile);
+    // A sound file's cover picture is no video track, though the encoder takes it for one and
+    // then fails with words about codec tags.
+    if (!judged && run.Status == TEncoderStatus::Finished && probed && !probed.Value().HasVideo)
+        return TFailure<TConversionFailure> {{NoVideoTrackReason.toString(), run}};
     if (!judged)
         return judged; // the temporary file goes with file
 

@@ -151,7 +151,7 @@ void TestBadInput::sources_data()
     QTest::newRow("audio only") << u"audio only.mp3"_s << u"The file has no video track"_s
                                 << u"The file has no video track"_s;
     QTest::newRow("MP3 with a cover picture")
-        << u"cover.mp3"_s << u"no frame at 3 seconds"_s << u"The file has no video track"_s;
+        << u"cover.mp3"_s << u"no frame to show"_s << u"The file has no video track"_s;
     // A file system takes 255 bytes a name: the source's fits, the output's with ".mp4" not.
     QTest::newRow("255-byte name without an extension")
         << QString(255, u'n') << QString()
