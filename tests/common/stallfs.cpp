@@ -8,7 +8,10 @@
 // go straight to the server (direct I/O), so the kernel has sent the request and waits it out.
 // Killing the server aborts the connection, which ends every held read with an error.
 //
-//   stallfs FOLDER MOUNTPOINT [fuse options]     (runs in the foreground)
+//   stallfs FOLDER MOUNTPOINT [ANSWERED_OPENS]     (runs in the foreground)
+//
+// ANSWERED_OPENS: how many opens of each file are still answered in full before its reads stop
+// being answered (0 when not given): a share that goes away between two readers.
 //
 // TStallMount (stallmount.h) starts it, and always unmounts and kills it.
 
@@ -23,6 +26,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fuse.h>
+#include <map>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <time.h>
@@ -33,6 +38,15 @@ namespace {
 
 std::string Folder;
 std::atomic<bool> LettingGo {false};
+int AnsweredOpens = 0;
+std::mutex OpensLock;
+std::map<std::string, int> Opens; // how often each file was opened
+
+struct THandle
+{
+    int Fd = -1;
+    bool Answered = false; // one of the first AnsweredOpens opens of its file
+};
 
 extern "C" void OnLetGo(int)
 {
@@ -71,7 +85,13 @@ int Open(const char *path, fuse_file_info *info)
     const int fd = ::open(Backing(path).c_str(), O_RDONLY);
     if (fd < 0)
         return -errno;
-    info->fh = uint64_t(fd);
+    auto *handle = new THandle;
+    handle->Fd = fd;
+    {
+        const std::lock_guard lock(OpensLock);
+        handle->Answered = ++Opens[path] <= AnsweredOpens;
+    }
+    info->fh = reinterpret_cast<uint64_t>(handle);
     info->direct_io = 1; // every read reaches the server, none is served from the page cache
     return 0;
 }
@@ -80,20 +100,23 @@ int Read(const char *path, char *buffer, size_t size, off_t offset, fuse_file_in
 {
     // Held without an answer: the reader waits as it would on a share that went away. The line
     // on stdout tells the test that a reader is now stuck.
-    if (!LettingGo.load()) {
+    const THandle *handle = reinterpret_cast<const THandle *>(info->fh);
+    if (!handle->Answered && !LettingGo.load()) {
         std::printf("held %s\n", path);
         std::fflush(stdout);
+        const timespec pause = {0, 20 * 1000 * 1000};
+        while (!LettingGo.load())
+            ::nanosleep(&pause, nullptr);
     }
-    const timespec pause = {0, 20 * 1000 * 1000};
-    while (!LettingGo.load())
-        ::nanosleep(&pause, nullptr);
-    const ssize_t got = ::pread(int(info->fh), buffer, size, offset);
+    const ssize_t got = ::pread(handle->Fd, buffer, size, offset);
     return got < 0 ? -errno : int(got);
 }
 
 int Release(const char *, fuse_file_info *info)
 {
-    ::close(int(info->fh));
+    const THandle *handle = reinterpret_cast<const THandle *>(info->fh);
+    ::close(handle->Fd);
+    delete handle;
     return 0;
 }
 
@@ -102,7 +125,7 @@ int Release(const char *, fuse_file_info *info)
 int main(int argc, char *argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: stallfs FOLDER MOUNTPOINT [fuse options]\n");
+        std::fprintf(stderr, "usage: stallfs FOLDER MOUNTPOINT [ANSWERED_OPENS]\n");
         return 2;
     }
     char *real = ::realpath(argv[1], nullptr);
@@ -112,6 +135,8 @@ int main(int argc, char *argv[])
     }
     Folder = real;
     std::free(real);
+    if (argc > 3)
+        AnsweredOpens = std::atoi(argv[3]);
 
     struct sigaction action = {};
     action.sa_handler = OnLetGo;
@@ -129,7 +154,5 @@ int main(int argc, char *argv[])
     std::vector<char *> arguments
         = {argv[0], argv[2], const_cast<char *>("-f"), const_cast<char *>("-o"),
            const_cast<char *>("ro,fsname=stallfs,subtype=stallfs")};
-    for (int i = 3; i < argc; ++i)
-        arguments.push_back(argv[i]);
     return fuse_main(int(arguments.size()), arguments.data(), &operations, nullptr);
 }

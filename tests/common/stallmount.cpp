@@ -55,7 +55,7 @@ QString TStallMount::Unavailable()
     return {};
 }
 
-TStallMount::TStallMount(const QString &folder, const QString &mountPoint)
+TStallMount::TStallMount(const QString &folder, const QString &mountPoint, int answeredOpens)
     : FMountPoint(QDir::cleanPath(QDir(mountPoint).absolutePath()))
 {
     if (!QDir().mkpath(FMountPoint)) {
@@ -65,9 +65,10 @@ TStallMount::TStallMount(const QString &folder, const QString &mountPoint)
     const QByteArray program = QFile::encodeName(Server);
     const QByteArray source = QFile::encodeName(folder);
     const QByteArray target = QFile::encodeName(FMountPoint);
-    char *const arguments[]
-        = {const_cast<char *>(program.constData()), const_cast<char *>(source.constData()),
-           const_cast<char *>(target.constData()), nullptr};
+    const QByteArray answered = QByteArray::number(answeredOpens);
+    char *const arguments[] = {
+        const_cast<char *>(program.constData()), const_cast<char *>(source.constData()),
+        const_cast<char *>(target.constData()), const_cast<char *>(answered.constData()), nullptr};
     FLog = FMountPoint + u".log"_s;
     const QByteArray log = QFile::encodeName(FLog);
     posix_spawn_file_actions_t actions;
@@ -145,7 +146,7 @@ QString TStallMount::Unavailable()
     return u"the test kit was built without its FUSE server (libfuse3 was not found)"_s;
 }
 
-TStallMount::TStallMount(const QString &, const QString &mountPoint)
+TStallMount::TStallMount(const QString &, const QString &mountPoint, int)
     : FMountPoint(mountPoint)
     , FError(Unavailable())
 {

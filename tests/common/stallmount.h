@@ -18,9 +18,10 @@ public:
     // Why a stalled folder cannot be had here (no /dev/fuse, no server built), or nothing.
     static QString Unavailable();
 
-    // Serves the files of folder at mountPoint (an empty folder, made when missing). Error()
-    // says what went wrong when it could not.
-    TStallMount(const QString &folder, const QString &mountPoint);
+    // Serves the files of folder at mountPoint (an empty folder, made when missing). The first
+    // answeredOpens opens of each file are still answered in full, the later ones are held: the
+    // share goes away between two readers. Error() says what went wrong when it could not.
+    TStallMount(const QString &folder, const QString &mountPoint, int answeredOpens = 0);
     ~TStallMount();
     TStallMount(const TStallMount &) = delete;
     TStallMount &operator=(const TStallMount &) = delete;

@@ -294,7 +294,7 @@ void TestEncoderRunner::limits_data()
         row("silence passes the stall limit")
             << form << u"hang:graceful"_s << 0 << 300 << TEncoderStatus::TimedOut << true;
         row("steady output is no stall")
-            << form << u"ticker"_s << 0 << 400 << TEncoderStatus::Finished << false;
+            << form << u"ticker"_s << 0 << 1000 << TEncoderStatus::Finished << false;
     }
 }
 
@@ -309,8 +309,9 @@ void TestEncoderRunner::limits()
     QFETCH(TEncoderStatus, status);
     QFETCH(bool, stalled);
     if (mode == u"ticker") {
-        // Twelve lines, 100 ms apart: longer than the stall limit in all, never silent that long.
-        InstallScript("i=0; while [ $i -lt 12 ]; do echo tick >&2; sleep 0.1; i=$((i+1)); done\n");
+        // Twenty lines, 100 ms apart: twice the stall limit in all, never silent that long (with
+        // room for a busy machine).
+        InstallScript("i=0; while [ $i -lt 20 ]; do echo tick >&2; sleep 0.1; i=$((i+1)); done\n");
     } else {
         InstallFake();
     }

@@ -82,6 +82,7 @@ private slots:
     void deletedEncoderIsWrittenAgain();
     void stopRemovesPartialOutput();
     void queuedSourceReplacedByAPipe();
+    void stalledSourceIsAbandoned_data();
     void stalledSourceIsAbandoned();
 
 private:
@@ -349,22 +350,32 @@ void TestVideo2H264Thread::queuedSourceReplacedByAPipe()
              (QStringList {u"first.THM"_s, u"first.mp4"_s, u"third.THM"_s, u"third.mp4"_s}));
 }
 
+void TestVideo2H264Thread::stalledSourceIsAbandoned_data()
+{
+    QTest::addColumn<int>("answeredOpens"); // how many runs still read the source in full
+    QTest::newRow("stops answering the description") << 0;
+    QTest::newRow("stops answering the conversion") << 1;
+}
+
 // Guards against a source on a share that stopped answering hanging the worker (its encoder
-// sleeps in the kernel past SIGKILL): the file is given up as not answering, and the next one
-// converts.
+// sleeps in the kernel past SIGKILL), before or during the conversion: the file is given up as
+// not answering, and the next one converts.
 void TestVideo2H264Thread::stalledSourceIsAbandoned()
 {
+    QFETCH(int, answeredOpens);
     if (const QString unavailable = TStallMount::Unavailable(); !unavailable.isEmpty())
         QSKIP(qPrintable(u"Needs a FUSE mount for a share that stops answering: "_s + unavailable));
     const QString shared = FDir.filePath(u"shared"_s);
     QVERIFY(QDir().mkpath(shared));
-    QVERIFY(QFile::copy(Clip(u"clip one.avi"_s), shared + u"/stalled.avi"_s));
-    TStallMount share(shared, FDir.filePath(u"share"_s));
+    if (!QFileInfo::exists(shared + u"/stalled.avi"_s))
+        QVERIFY(QFile::copy(Clip(u"clip one.avi"_s), shared + u"/stalled.avi"_s));
+    TStallMount share(shared, FDir.filePath(u"share"_s), answeredOpens);
     QVERIFY2(share.Mounted(), qPrintable(share.Error()));
     const QString stalled = share.MountPoint() + u"/stalled.avi"_s;
     // Shorter than the program's, so the test does not wait a minute: room enough for the
     // encoder to start and reach its first read.
     EncoderLimits().Probe = std::chrono::seconds(3);
+    EncoderLimits().ConversionStall = std::chrono::seconds(3);
     EncoderLimits().GracePeriod = std::chrono::milliseconds(200);
 
     TRecordingHost host;
