@@ -3,6 +3,7 @@
 
 #include "conversion/conversionjudge.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -24,8 +25,8 @@ struct TKnownFailure
 };
 
 constexpr TKnownFailure KnownFailures[] = {
-    {u"Stream map '0:v:0' matches no streams", u"The file has no video track"},
-    {u"Output file #0 does not contain any stream", u"The file has no video track"},
+    {u"Stream map '0:v:0' matches no streams", NoVideoTrackReason},
+    {u"Output file #0 does not contain any stream", NoVideoTrackReason},
     {u"Stream map '0:a:0' matches no streams",
      u"The file has no audio track, and a PSP video needs one"},
 };
@@ -84,6 +85,10 @@ TConversionResult JudgeConversion(const TEncoderResult &run, const QString &outp
     if (const TResult<void> ran = JudgeRun(run); !ran)
         return failed(ran.Error());
     const QFileInfo file(output);
+    // The encoder goes on writing into a file whose folder was removed, and ends well.
+    if (!file.isFile() && !QFileInfo(file.absolutePath()).isDir())
+        return failed(u"The output folder %1 was removed while the file was converted"_s.arg(
+            QDir::toNativeSeparators(file.absolutePath())));
     if (!file.isFile())
         return failed(WithDetails(u"The encoder wrote no output file"_s, run.ErrorTail));
     if (file.size() == 0)

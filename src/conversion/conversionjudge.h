@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include "conversion/tencoderresult.h"
 #include "support/tresult.h"
@@ -18,6 +19,9 @@ struct TConversionFailure
 // A conversion gives the encoder's run when it produced a usable file.
 using TConversionResult = TResult<TEncoderResult, TConversionFailure>;
 
+// What a source without a video track is told, whatever shows it.
+inline constexpr QStringView NoVideoTrackReason = u"The file has no video track";
+
 // Whether a run of the encoder ended by itself with exit code 0; if not, why (not started, a
 // source refused, stopped, out of time, abandoned, crashed, failed), followed by its last stderr
 // lines where they help. A source without a video or an audio track is said so plainly, without
@@ -30,6 +34,6 @@ bool SourceDidNotAnswer(const TEncoderResult &run);
 
 // A conversion succeeded only if the encoder ended by itself with exit code 0, the file at output
 // exists and is not empty, and its profile atom was patched (profile says why not). Everything
-// else is a failure with a reason.
+// else is a failure with a reason; an output whose folder is gone says so.
 TConversionResult JudgeConversion(const TEncoderResult &run, const QString &output,
                                   const TResult<void> &profile);

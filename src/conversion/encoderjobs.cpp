@@ -123,6 +123,10 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
     if (JudgeRun(run) && QFileInfo(written).size() > 0)
         profile = PatchPspVideoBitrate(written, PspMuxVideoBitrate);
     TConversionResult judged = JudgeConversion(run, written, profile);
+    // A sound file's cover picture is no video track, though the encoder takes it for one and
+    // then fails with words about codec tags.
+    if (!judged && run.Status == TEncoderStatus::Finished && probed && !probed.Value().HasVideo)
+        return TFailure<TConversionFailure> {{NoVideoTrackReason.toString(), run}};
     if (!judged)
         return judged; // the temporary file goes with file
     if (const TResult<void> wrote = CheckEncoderWrote(run); !wrote)

@@ -8,14 +8,18 @@
 
 using namespace Qt::StringLiterals;
 
+QString ReplaceExtension(const QString &path, const QString &extension)
+{
+    const qsizetype nameStart = QDir::fromNativeSeparators(path).lastIndexOf(u'/') + 1;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const QString stem = dot > nameStart ? path.left(dot) : path;
+    return stem + extension;
+}
+
 QString OutputNameFor(const QString &source)
 {
     const QString normalized = QDir::fromNativeSeparators(source);
-    QString name = normalized.mid(normalized.lastIndexOf(u'/') + 1);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot >= 0)
-        name.truncate(dot);
-    return name + u".mp4"_s;
+    return ReplaceExtension(normalized.mid(normalized.lastIndexOf(u'/') + 1), u".mp4"_s);
 }
 
 bool IsSameFile(const QString &a, const QString &b)

@@ -11,6 +11,7 @@
 #include "conversion/conversionjudge.h"
 #include "conversion/encodercommand.h"
 #include "conversion/encoderjobs.h"
+#include "conversion/outputname.h"
 #include "conversion/pspfilecheck.h"
 #include "conversion/tencoderrunner.h"
 #include "conversion/videofilter.h"
@@ -58,12 +59,7 @@ int EvenWithin(double value, int limit)
 
 QString ThmPathFor(const QString &videoPath)
 {
-    const QFileInfo video(videoPath);
-    const QString name = video.fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString stem = dot > 0 ? name.left(dot) : name;
-    const qsizetype folderLength = videoPath.size() - name.size();
-    return videoPath.left(folderLength) + stem + u".THM"_s;
+    return ReplaceExtension(videoPath, u".THM"_s);
 }
 
 QRect ThmPictureRect(const QString &aspect)

@@ -23,7 +23,8 @@ inline constexpr int ThmHeight = 120;
 // Placeholders: {seconds} (where to seek in the input), {video}, {fit}, {picture}.
 extern const QStringList ThmCommandFormat;
 
-// Where the picture of the video at videoPath belongs: the same name with the extension ".THM".
+// Where the picture of the video at videoPath belongs: the same name with ".THM" in place of its
+// extension (see ReplaceExtension), so the PSP pairs them.
 QString ThmPathFor(const QString &videoPath);
 
 // Where a frame of the display aspect aspect ("4:3", "16:9", or a ratio such as "1.7777") lies in

@@ -133,7 +133,7 @@ TResult<void> TVideo2H264Thread::MeasureSource(const QString &source)
     // from the conversion, and would wait for a writer first.
     FProgress.DurationMs = -1;
     FSourceInfo.reset();
-    if (QFileInfo(source).isFile()) {
+    if (CheckSourceFile(source)) {
         const TResult<TSourceInfo, TConversionFailure> probed = ProbeSource(source, &FStop);
         if (probed) {
             FSourceInfo = probed.Value();
@@ -181,9 +181,8 @@ TResult<QString> TVideo2H264Thread::ConvertFile(const QString &entry)
 
     if (FInfo->OutputDir.isEmpty())
         return Failure(u"the output folder no longer exists"_s);
-    if (source.isEmpty())
-        return Failure(u"the file does not exist"_s);
-    // A pipe or a device would keep the encoder waiting for ever.
+    // A pipe or a device would keep the encoder waiting for ever; a missing file has no short
+    // path, and the check says so in its own words.
     if (const TResult<void> readable = CheckSourceFile(source); !readable)
         return Failure(readable.Error());
     const QString picture = ThmPathFor(output);

@@ -4,10 +4,17 @@
 #include "support/encoderfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstdlib>
+#endif
+
 #include "support/filehelpers.h"
+#include "support/filekind.h"
 #include "support/privatefolder.h"
 #include "support/processvariables.h"
 
@@ -45,13 +52,56 @@ QString UserWorkFolderPath(const QString &folder)
     return QDir::toNativeSeparators(base + u'-' + user) + QDir::separator();
 }
 
+namespace {
+
+// A name that another user holds is theirs, whatever it is: a folder, a link, a file.
+bool TakenByAnotherUser(const QString &path)
+{
+    // Without a trailing separator, which would follow a link.
+    const TFileFacts facts
+        = FileFacts(QDir::cleanPath(QDir::fromNativeSeparators(path)), TLinks::Keep);
+    return facts.Kind != TFileKind::Missing && facts.Kind != TFileKind::Unknown && !facts.Own;
+}
+
+// Set when the work folder is one made for this run alone; nothing else will ever use its name.
+bool FreshWorkFolder = false;
+
+} // namespace
+
+TResult<QString> MakeFreshFolder(const QString &pattern)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(pattern);
+    return Failure(u"no folder of a unique name can be made here"_s);
+#else
+    // mkdtemp picks a name nobody holds and makes it owner-only in one step, so nobody can
+    // prepare that name in advance.
+    QByteArray native
+        = NativePath(QDir::cleanPath(QDir::fromNativeSeparators(pattern))) + "-XXXXXX";
+    if (!::mkdtemp(native.data()))
+        return Failure(ErrnoText(errno));
+    return QString(QDir::toNativeSeparators(QFile::decodeName(native)) + QDir::separator());
+#endif
+}
+
 TResult<QString> PrepareWorkFolder(const QString &folder)
 {
     // A shared temporary folder is shared by users: the first to run the program owns the
-    // described folder, everyone else gets one of their own beside it.
+    // described folder, everyone else gets one of their own beside it. When another user holds
+    // that name too, a folder of a name nobody can hold beforehand is made for this run.
+    FreshWorkFolder = false;
     QString chosen = folder;
-    if (IsOtherUsersFolder(folder))
+    if (TakenByAnotherUser(folder))
         chosen = UserWorkFolderPath(folder);
+    if (chosen != folder && TakenByAnotherUser(chosen)) {
+        const TResult<QString> fresh = MakeFreshFolder(chosen);
+        if (!fresh)
+            return Failure(
+                u"it belongs to another user, and so does %1; no folder of this user's own can be made beside them: %2"_s
+                    .arg(chosen, fresh.Error()));
+        chosen = fresh.Value();
+        FreshWorkFolder = true;
+    }
     // Every later step, the clean-up at close above all, relies on the work folder being a
     // private folder that exists.
     if (const TResult<void> prepared = PreparePrivateFolder(chosen); !prepared) {
@@ -64,6 +114,16 @@ TResult<QString> PrepareWorkFolder(const QString &folder)
     if (workDir.isEmpty())
         return Failure(u"its path cannot be resolved"_s);
     return workDir;
+}
+
+void ClearWorkFolder()
+{
+    // Never with an empty WorkDir: the pattern would then name the current folder.
+    if (WorkDir.isEmpty())
+        return;
+    DeleteFolderContents(WorkDir + u'*');
+    if (FreshWorkFolder)
+        QDir().rmdir(WorkDir);
 }
 
 QString EncoderPath()

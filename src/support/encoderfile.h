@@ -17,11 +17,20 @@ QString WorkFolderPath();
 // anything but letters, digits, dots, dashes and underscores) + the separator.
 QString UserWorkFolderPath(const QString &folder);
 
-// Makes folder (see PreparePrivateFolder), or UserWorkFolderPath(folder) when folder is a folder
-// of another user, and gives the form WorkDir takes: its short form with a trailing separator.
-// Another user's folder is never written into. Fails with the reason when the folder cannot be
-// made, is not ours, or its path cannot be resolved.
+// Makes folder (see PreparePrivateFolder), or UserWorkFolderPath(folder) when another user holds
+// folder's name; when another user holds that name as well, a new owner-only folder made for this
+// run alone (see MakeFreshFolder). Gives the form WorkDir takes: its short form with a trailing
+// separator. Nothing of another user's is ever written into or emptied. Fails with the reason
+// when the folder cannot be made, is not ours, or its path cannot be resolved.
 TResult<QString> PrepareWorkFolder(const QString &folder);
+
+// Makes a new folder named pattern + "-" + six random letters or digits, owner-only, in one step
+// that fails rather than take a name already there; gives its path with a trailing separator.
+TResult<QString> MakeFreshFolder(const QString &pattern);
+
+// Empties WorkDir at close; a folder made for this run alone goes as well. Does nothing while
+// WorkDir is empty.
+void ClearWorkFolder();
 
 // Where the program's encoder lives while it runs: WorkDir + "av", or, in a build that runs the
 // system's encoder (QUENBRY_ENCODER_SOURCE=system), that encoder's path fixed at build time.

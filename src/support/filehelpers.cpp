@@ -7,13 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
+
+#include "support/filekind.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
-#else
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -62,6 +61,22 @@ QString FindResourcePath(const QString &resType, const QString &resName)
     return {};
 }
 
+namespace {
+
+// The writer's own text for a failed write can be "Unknown error" when the disk filled up: a full
+// disk is told by the room left on it.
+QString WriteFailure(const QString &fileName, qint64 needed, const QString &said)
+{
+    const QStorageInfo disk(QFileInfo(fileName).absolutePath());
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed)
+        return u"there is no space left on the disk that holds it (%1 KB needed, %2 KB free)"_s
+            .arg((needed + 1023) / 1024)
+            .arg(disk.bytesAvailable() / 1024);
+    return said;
+}
+
+} // namespace
+
 TResult<void> SaveResourceToFile(const QString &resType, const QString &resName,
                                  const QString &fileName)
 {
@@ -79,14 +94,17 @@ TResult<void> SaveResourceToFile(const QString &resType, const QString &resName,
     QSaveFile out(fileName);
     out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly))
-        return Failure(out.errorString());
+        return Failure(WriteFailure(fileName, in.size(), out.errorString()));
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
-            return Failure(out.errorString());
+        if (out.write(chunk) != chunk.size()) {
+            const QString said = out.errorString();
+            out.cancelWriting();
+            return Failure(WriteFailure(fileName, in.size(), said));
+        }
     }
     if (!out.commit())
-        return Failure(out.errorString());
+        return Failure(WriteFailure(fileName, in.size(), out.errorString()));
     if (!QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                              | QFileDevice::ExeOwner | QFileDevice::ReadUser
                                              | QFileDevice::WriteUser | QFileDevice::ExeUser))
@@ -158,31 +176,23 @@ QString ShortPathName(const QString &path)
 
 TResult<void> CheckSourceFile(const QString &path)
 {
-#ifdef Q_OS_WIN
-    const QFileInfo info(path);
-    if (!info.exists())
-        return Failure(u"The file does not exist"_s);
-    if (info.isDir())
-        return Failure(u"It is a folder, not a video file"_s);
-    if (!info.isFile())
-        return Failure(u"It is not a regular file, so reading it could wait for ever"_s);
-    return {};
-#else
     // Followed through links: what counts is what the encoder would open.
-    struct stat st {};
-    if (path.isEmpty()
-        || ::stat(QFile::encodeName(QDir::fromNativeSeparators(path)).constData(), &st) != 0) {
-        if (path.isEmpty() || errno == ENOENT || errno == ENOTDIR)
-            return Failure(u"The file does not exist"_s);
-        return Failure(QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    if (S_ISREG(st.st_mode))
+    const TFileFacts facts = FileFacts(path, TLinks::Follow);
+    switch (facts.Kind) {
+    case TFileKind::Regular:
         return {};
-    if (S_ISDIR(st.st_mode))
+    case TFileKind::Missing:
+        return Failure(u"The file does not exist"_s);
+    case TFileKind::Unknown:
+        return Failure(ErrnoText(facts.Error));
+    case TFileKind::Folder:
         return Failure(u"It is a folder, not a video file"_s);
-    const QString what = S_ISFIFO(st.st_mode)   ? u"a named pipe"_s
-                         : S_ISSOCK(st.st_mode) ? u"a socket"_s
-                                                : u"a device"_s;
-    return Failure(u"It is %1, not a regular file: reading it could wait for ever"_s.arg(what));
-#endif
+    case TFileKind::SymbolicLink:
+    case TFileKind::NamedPipe:
+    case TFileKind::Socket:
+    case TFileKind::Device:
+        break;
+    }
+    return Failure(u"It is %1, not a regular file: reading it could wait for ever"_s.arg(
+        FileKindName(facts.Kind)));
 }

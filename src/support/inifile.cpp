@@ -3,10 +3,14 @@
 
 #include "support/inifile.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringView>
+
+#include "support/filekind.h"
 
 #if !defined(Q_OS_WIN)
 #include <cerrno>
@@ -112,11 +116,11 @@ QString DecodeIniText(const QByteArray &content)
 #endif
 }
 
-QString ReadIniValue(const QByteArray &content, const QString &section, const QString &key,
-                     const QString &defaultValue, qsizetype maxLength)
+namespace {
+
+QString ReadIniTextValue(QStringView all, const QString &section, const QString &key,
+                         const QString &defaultValue, qsizetype maxLength)
 {
-    const QString text = DecodeIniText(content);
-    const QStringView all(text);
     bool inSection = false;
     qsizetype lineStart = 0;
     while (lineStart <= all.size()) {
@@ -145,15 +149,36 @@ QString ReadIniValue(const QByteArray &content, const QString &section, const QS
     return defaultValue;
 }
 
+} // namespace
+
+QString ReadIniValue(const QByteArray &content, const QString &section, const QString &key,
+                     const QString &defaultValue, qsizetype maxLength)
+{
+    return ReadIniTextValue(DecodeIniText(content), section, key, defaultValue, maxLength);
+}
+
 QString ReadIniFileValue(const QString &path, const QString &section, const QString &key,
                          const QString &defaultValue, qsizetype maxLength)
 {
     // A folder, a pipe or a device that carries the name is no INI file: reading a pipe would
     // wait for a writer that never comes.
-    if (!QFileInfo(path).isFile())
+    if (FileFacts(path, TLinks::Follow).Kind != TFileKind::Regular)
         return defaultValue;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return defaultValue;
-    return ReadIniValue(file.readAll(), section, key, defaultValue, maxLength);
+    QByteArray content = file.read(IniFileReadLimit + 1);
+    if (content.size() <= IniFileReadLimit)
+        return ReadIniValue(content, section, key, defaultValue, maxLength);
+
+    // Only whole lines count: the line the limit cuts is as absent as everything after it.
+    content.truncate(IniFileReadLimit);
+    const bool utf16 = content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF");
+    if (utf16)
+        content.truncate(content.size() & ~qsizetype(1));
+    else
+        content.truncate(std::max(content.lastIndexOf('\n'), content.lastIndexOf('\r')) + 1);
+    QString text = DecodeIniText(content);
+    text.truncate(std::max(text.lastIndexOf(u'\n'), text.lastIndexOf(u'\r')) + 1);
+    return ReadIniTextValue(text, section, key, defaultValue, maxLength);
 }

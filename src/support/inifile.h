@@ -21,8 +21,13 @@
 QString ReadIniValue(const QByteArray &content, const QString &section, const QString &key,
                      const QString &defaultValue, qsizetype maxLength);
 
+// The most of an INI file that is read: 64 KiB, as the profile reader of the old Windows versions
+// took, and a thousand times what a file of a few settings needs. A huge file costs no more.
+inline constexpr qsizetype IniFileReadLimit = 64 * 1024;
+
 // The same for the file at path. A file that is missing, is not a regular file or cannot be read
-// gives defaultValue. The file is only read, never written or locked.
+// gives defaultValue. Only the whole lines within its first IniFileReadLimit bytes are read; the
+// rest counts as absent. The file is only read, never written or locked.
 QString ReadIniFileValue(const QString &path, const QString &section, const QString &key,
                          const QString &defaultValue, qsizetype maxLength);
 

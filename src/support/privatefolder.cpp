@@ -7,9 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "support/filekind.h"
+
 #ifndef Q_OS_WIN
 #include <cerrno>
-#include <cstring>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -18,23 +19,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-#ifndef Q_OS_WIN
-QString ErrnoText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-#endif
-
-} // namespace
-
 #ifdef Q_OS_WIN
-
-bool IsOtherUsersFolder(const QString &)
-{
-    return false;
-}
 
 QString CurrentUserName()
 {
@@ -64,13 +49,6 @@ TResult<void> CanExecuteFile(const QString &path)
 
 #else
 
-bool IsOtherUsersFolder(const QString &path)
-{
-    struct stat st {};
-    const QByteArray native = QFile::encodeName(QDir::cleanPath(QDir::fromNativeSeparators(path)));
-    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid != ::geteuid();
-}
-
 QString CurrentUserName()
 {
     // From the user database, not from $USER, which anyone can set to anything.
@@ -97,7 +75,7 @@ TResult<void> PreparePrivateFolder(const QString &path)
     QString level;
     for (const QString &part : parts) {
         level += u'/' + part;
-        const QByteArray native = QFile::encodeName(level);
+        const QByteArray native = NativePath(level);
         struct stat st {};
         if (::lstat(native.constData(), &st) == 0)
             continue;
@@ -107,7 +85,7 @@ TResult<void> PreparePrivateFolder(const QString &path)
             return Failure(ErrnoText(errno));
     }
 
-    const QByteArray native = QFile::encodeName(clean);
+    const QByteArray native = NativePath(clean);
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0)
         return Failure(ErrnoText(errno));
@@ -124,12 +102,12 @@ TResult<void> PreparePrivateFolder(const QString &path)
 
 TResult<void> CanExecuteFile(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(QDir::fromNativeSeparators(path));
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0)
-        return Failure(ErrnoText(errno));
-    if (!S_ISREG(st.st_mode))
-        return Failure(u"it is not a regular file"_s);
+    const QByteArray native = NativePath(path);
+    const TFileFacts facts = FileFacts(path, TLinks::Follow);
+    if (facts.Kind == TFileKind::Missing || facts.Kind == TFileKind::Unknown)
+        return Failure(ErrnoText(facts.Error ? facts.Error : ENOENT));
+    if (facts.Kind != TFileKind::Regular)
+        return Failure(u"it is %1, not a regular file"_s.arg(FileKindName(facts.Kind)));
     struct statvfs vfs {};
     if (::statvfs(native.constData(), &vfs) == 0 && (vfs.f_flag & ST_NOEXEC))
         return Failure(u"its file system is mounted without permission to run programs (noexec)"_s);

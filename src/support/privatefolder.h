@@ -20,9 +20,6 @@ TResult<void> PreparePrivateFolder(const QString &path);
 // mounted without execute permission. Fails with the reason otherwise.
 TResult<void> CanExecuteFile(const QString &path);
 
-// Whether a real folder (not a link) of another user is at path.
-bool IsOtherUsersFolder(const QString &path);
-
 // The name of the user the program runs as, and that user's number; empty where the system gives
 // none.
 QString CurrentUserName();

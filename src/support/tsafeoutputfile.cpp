@@ -10,11 +10,12 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include "support/filekind.h"
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -32,10 +33,12 @@ constexpr QStringView TemporaryMark = u".quenbry-partial-";
 constexpr qsizetype StemLimit = 80;
 constexpr qsizetype ExtensionLimit = 16;
 
+// Exactly what TemporaryNameFor makes of a video's or a picture's name, and nothing else: a file
+// of the user's that only looks like ours is never taken for a leftover.
 const QRegularExpression &TemporaryNamePattern()
 {
     static const QRegularExpression pattern(
-        uR"(^\..*\.quenbry-partial-(\d+)-[a-z0-9]{8}(\.[^./]*)?$)"_s);
+        uR"(^\.[^/]{1,80}\.quenbry-partial-(\d{1,10})-[a-z0-9]{8}\.(?:mp4|THM)$)"_s);
     return pattern;
 }
 
@@ -62,14 +65,27 @@ QString TemporaryNameFor(const QString &finalName)
 }
 
 #ifndef Q_OS_WIN
-QString ErrnoText(int error)
+// Whether the entry at path is another user's in a folder with the sticky bit (a shared
+// temporary or drop folder), where only its owner may replace or remove it.
+bool GuardedByItsOwner(const QString &path)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    if (::geteuid() == 0)
+        return false;
+    struct stat entry
+    {
+    };
+    struct stat folder
+    {
+    };
+    return ::lstat(NativePath(path).constData(), &entry) == 0 && entry.st_uid != ::geteuid()
+        && ::stat(NativePath(QFileInfo(path).absolutePath()).constData(), &folder) == 0
+        && (folder.st_mode & S_ISVTX) && folder.st_uid != ::geteuid();
 }
 
-QByteArray Native(const QString &path)
+QString BelongsToAnotherUser(const QString &path)
 {
-    return QFile::encodeName(QDir::fromNativeSeparators(path));
+    return u"%1 cannot be replaced: it belongs to another user"_s.arg(
+        QDir::toNativeSeparators(path));
 }
 
 // Whether a process of that number runs on this machine (one we may not signal runs too).
@@ -103,21 +119,31 @@ bool TSafeOutputFile::IsTemporaryName(const QString &name)
 
 QString TSafeOutputFile::FinalNameProblem(const QString &path)
 {
-    struct stat st
-    {
-    };
-    if (::lstat(Native(path).constData(), &st) != 0)
-        return errno == ENOENT ? QString() : ErrnoText(errno);
+    const TFileFacts facts = FileFacts(path, TLinks::Keep);
     const QString shown = QDir::toNativeSeparators(path);
-    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
+    switch (facts.Kind) {
+    case TFileKind::Missing:
         return {};
-    if (S_ISDIR(st.st_mode))
-        return u"%1 is a folder, not a file"_s.arg(shown);
-    if (S_ISFIFO(st.st_mode))
-        return u"%1 is a named pipe, not a file"_s.arg(shown);
-    if (S_ISSOCK(st.st_mode))
-        return u"%1 is a socket, not a file"_s.arg(shown);
-    return u"%1 is a device, not a file"_s.arg(shown);
+    case TFileKind::Regular:
+    case TFileKind::SymbolicLink:
+        return GuardedByItsOwner(path) ? BelongsToAnotherUser(path) : QString();
+    case TFileKind::Unknown:
+        if (facts.Error == ENAMETOOLONG) {
+            // The source's name may fit where the output's, with its new extension, does not.
+            const long limit
+                = ::pathconf(NativePath(QFileInfo(path).absolutePath()).constData(), _PC_NAME_MAX);
+            return u"the output's name %1 is too long: a file name may have at most %2 bytes"_s
+                .arg(QFileInfo(path).fileName())
+                .arg(limit > 0 ? limit : 255);
+        }
+        return ErrnoText(facts.Error);
+    case TFileKind::Folder:
+    case TFileKind::NamedPipe:
+    case TFileKind::Socket:
+    case TFileKind::Device:
+        break;
+    }
+    return u"%1 is %2, not a file"_s.arg(shown, FileKindName(facts.Kind));
 }
 
 TResult<void> TSafeOutputFile::Create()
@@ -136,7 +162,7 @@ TResult<void> TSafeOutputFile::Create()
     int error = EEXIST;
     for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt) {
         const QString candidate = folder + u'/' + TemporaryNameFor(final.fileName());
-        const int handle = ::open(Native(candidate).constData(),
+        const int handle = ::open(NativePath(candidate).constData(),
                                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (handle < 0) {
             error = errno;
@@ -147,7 +173,7 @@ TResult<void> TSafeOutputFile::Create()
         if (::flock(handle, LOCK_EX) != 0) {
             error = errno;
             ::close(handle);
-            ::unlink(Native(candidate).constData());
+            ::unlink(NativePath(candidate).constData());
             return Failure(ErrnoText(error));
         }
         FHandle = handle;
@@ -173,7 +199,7 @@ TResult<void> TSafeOutputFile::Commit()
     struct stat now
     {
     };
-    const QByteArray temporary = Native(FTemporaryPath);
+    const QByteArray temporary = NativePath(FTemporaryPath);
     if (::fstat(FHandle, &made) != 0 || ::lstat(temporary.constData(), &now) != 0
         || !S_ISREG(now.st_mode) || made.st_dev != now.st_dev || made.st_ino != now.st_ino)
         return failed(
@@ -184,10 +210,14 @@ TResult<void> TSafeOutputFile::Commit()
     // holds the old file or the complete new one.
     if (::fsync(FHandle) != 0)
         return failed(ErrnoText(errno));
-    if (::rename(temporary.constData(), Native(FFinalPath).constData()) != 0)
-        return failed(ErrnoText(errno));
+    if (::rename(temporary.constData(), NativePath(FFinalPath).constData()) != 0) {
+        const int error = errno;
+        if ((error == EPERM || error == EACCES) && GuardedByItsOwner(FFinalPath))
+            return failed(BelongsToAnotherUser(FFinalPath));
+        return failed(ErrnoText(error));
+    }
     FCommitted = true;
-    const QByteArray folder = Native(QFileInfo(FFinalPath).absolutePath());
+    const QByteArray folder = NativePath(QFileInfo(FFinalPath).absolutePath());
     if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -203,7 +233,7 @@ void TSafeOutputFile::Discard()
     if (FHandle < 0)
         return;
     // Removed while still locked, so no sweeper can take it for a leftover meanwhile.
-    const QByteArray temporary = Native(FTemporaryPath);
+    const QByteArray temporary = NativePath(FTemporaryPath);
     struct stat made
     {
     };
@@ -231,7 +261,7 @@ void TSafeOutputFile::RemoveLeftovers(const QString &folder)
         const qint64 pid = match.captured(1).toLongLong();
         if (pid == self || ProcessRuns(pid))
             continue;
-        const QByteArray path = Native(dir.filePath(name));
+        const QByteArray path = NativePath(dir.filePath(name));
         const int handle = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (handle < 0)
             continue;

@@ -51,12 +51,14 @@ public:
     // link, otherwise the reason ("... is a folder").
     static QString FinalNameProblem(const QString &path);
 
-    // Whether name (a file name without folder) is one of our temporary names.
+    // Whether name (a file name without folder) is one of our temporary names for a video (.mp4)
+    // or its picture (.THM), the only ones the program leaves in a user's folder.
     static bool IsTemporaryName(const QString &name);
 
     // Removes the temporary files in folder that a copy of the program left when it was killed:
-    // those whose lock is free and whose copy no longer runs. A file that a running copy is still
-    // writing is never touched, and neither is anything that is not a regular file.
+    // those with a name IsTemporaryName takes, whose lock is free and whose copy no longer runs. A
+    // file that a running copy is still writing is never touched, and neither is anything that is
+    // not a regular file.
     static void RemoveLeftovers(const QString &folder);
 
 private:

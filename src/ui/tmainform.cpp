@@ -39,6 +39,7 @@
 #include "ui/taboutform.h"
 #include "ui/tapplication.h"
 #include "ui/tfiledroptarget.h"
+#include "ui/tinformationbox.h"
 #include "ui/tlauncherentry.h"
 
 using namespace Qt::StringLiterals;
@@ -156,9 +157,7 @@ void TMainForm::FormCreate()
 
 void TMainForm::FormDestroy()
 {
-    // Never with an empty WorkDir: the pattern would then name the current folder.
-    if (!WorkDir.isEmpty())
-        DeleteFolderContents(WorkDir + u'*');
+    ClearWorkFolder();
     FWorkInfo.reset();
 }
 
@@ -177,7 +176,7 @@ void TMainForm::LoadApplicationInfo()
 {
     const QString path = WithTrailingSeparator(QCoreApplication::applicationDirPath())
                          + u"config.ini"_s;
-    AppInfo = ReadApplicationInfo(path);
+    AppInfo = ReadApplicationInfoWithin(path);
 }
 
 void TMainForm::UpdateView()
@@ -509,7 +508,7 @@ void TMainForm::SetStatusText(const QString &text)
 
 void TMainForm::ShowInformation(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, u"Information"_s, text, QMessageBox::Ok, this);
+    TInformationBox box(text, this);
     FInformationBox = &box;
     box.exec();
     FInformationBox = nullptr;

@@ -56,6 +56,7 @@ private slots:
     void titles();
     void outputFolders_data();
     void outputFolders();
+    void manyFailuresFitTheScreen();
 
 private:
     QString Clip(const QString &name) const { return FClips.filePath(name); }
@@ -94,6 +95,13 @@ void TestBadInput::initTestCase()
                               Clip(u"audio only.mp3"_s)},
                              Clip(u"audio only.mp3"_s));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // A song with its album's cover, which the encoder lists as a video stream.
+    failure = Ffmpeg({u"-i"_s, Clip(u"audio only.wav"_s), u"-f"_s, u"lavfi"_s, u"-i"_s,
+                      u"color=c=red:s=64x64:d=1"_s, u"-map"_s, u"0:a"_s, u"-map"_s, u"1:v"_s,
+                      u"-frames:v"_s, u"1"_s, u"-c:a"_s, u"libmp3lame"_s, u"-c:v"_s, u"mjpeg"_s,
+                      u"-disposition:v"_s, u"attached_pic"_s, Clip(u"cover.mp3"_s)},
+                     Clip(u"cover.mp3"_s));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     // An interrupted copy of a camera's file: the index that MP4 writers put at the end is gone.
     QVERIFY(WriteHead(Clip(u"whole.mov"_s), Clip(u"cut.mp4"_s), 0.6));
     // The same with the index moved to the front, as files made for streaming have it.
@@ -105,6 +113,8 @@ void TestBadInput::initTestCase()
     QVERIFY(WriteFile(Clip(u"zero.avi"_s), {}));
     QVERIFY(WriteFile(Clip(u"text.mp4"_s), "this is text, not a video\n"));
 
+    for (const QString &name : {QString(255, u'n'), u".avi"_s})
+        QVERIFY(QFile::copy(Clip(u"good.avi"_s), Clip(name)));
     const QStringList names{u"clip with  two blanks .avi"_s, u"it's a \"quoted\" clip.avi"_s,
                             u"$(touch pwned) `touch pwned`.avi"_s,
                             u"Grüße ñandú Ωμέγα 日本語.avi"_s, u"-i -y.avi"_s};
@@ -128,7 +138,7 @@ void TestBadInput::sources_data()
     QTest::addColumn<QString>("failure");  // part of the reason the report gives; empty: converted
 
     QTest::newRow("missing file") << u"missing.avi"_s << u"The file does not exist"_s
-                                  << u"the file does not exist"_s;
+                                  << u"The file does not exist"_s;
     QTest::newRow("zero-byte .avi") << u"zero.avi"_s << u"Invalid data found"_s
                                     << u"Invalid data found"_s;
     QTest::newRow("text file named .mp4") << u"text.mp4"_s << u"Invalid data found"_s
@@ -140,6 +150,15 @@ void TestBadInput::sources_data()
                                                 << QString();
     QTest::newRow("audio only") << u"audio only.mp3"_s << u"The file has no video track"_s
                                 << u"The file has no video track"_s;
+    QTest::newRow("MP3 with a cover picture")
+        << u"cover.mp3"_s << u"no frame to show"_s << u"The file has no video track"_s;
+    // A file system takes 255 bytes a name: the source's fits, the output's with ".mp4" not.
+    QTest::newRow("255-byte name without an extension")
+        << QString(255, u'n') << QString()
+        << u"the output's name %1.mp4 is too long: a file name may have at most 255 bytes"_s.arg(
+               QString(255, u'n'));
+    // Its whole name is the stem, so its output and picture pair as .avi.mp4 and .avi.THM.
+    QTest::newRow("name that is only an extension") << u".avi"_s << QString() << QString();
     // A silent track stands in for the missing sound.
     QTest::newRow("video only") << u"video only.avi"_s << QString() << QString();
     // Its first frame stands in for the frame at 3 s.
@@ -321,6 +340,60 @@ void TestBadInput::outputFolders()
     for (auto it = sourceDigests.cbegin(); it != sourceDigests.cend(); ++it)
         QCOMPARE(FileDigest(it.key()), it.value());
     QCOMPARE(FolderDigests(FClips.path()), before);
+}
+
+// Guards against a report of many failed files that grows taller than the screen, its OK button
+// out of reach, and against a report that loses the lines it cannot show.
+void TestBadInput::manyFailuresFitTheScreen()
+{
+    TUserSession user;
+    QVERIFY(user.Ready());
+    QStringList missing;
+    for (int i = 1; i <= 80; ++i)
+        missing << Clip(u"missing %1.avi"_s.arg(i));
+    AddAll(user, missing, QStringList(missing.size(), u"The file does not exist"_s));
+    if (QTest::currentTestFailed())
+        return;
+    user.SetOutput(user.Temp(u"out/"_s));
+
+    QRect box;
+    QRect screen;
+    QRect ok;
+    QString shown;
+    QString details;
+    TModalPoller poller;
+    poller.Start([&](QWidget *modal) {
+        auto *message = qobject_cast<QMessageBox *>(modal);
+        if (!message || message->windowTitle() != u"Information")
+            return;
+        box = message->frameGeometry();
+        screen = message->screen()->availableGeometry();
+        QAbstractButton *button = message->button(QMessageBox::Ok);
+        ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        shown = message->text();
+        details = message->detailedText();
+        button->click();
+    });
+    user.Click("pnl3_btnGo");
+    QTRY_VERIFY_WITH_TIMEOUT(OpenQuestion() != nullptr, 60000);
+    OpenQuestion()->button(QMessageBox::No)->click();
+    QTRY_VERIFY(!IsConverting);
+    poller.Stop();
+
+    QVERIFY2(screen.contains(box),
+             qPrintable(u"box %1,%2 %3x%4 on a screen of %5x%6"_s.arg(box.x())
+                            .arg(box.y())
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+    QVERIFY(screen.contains(ok));
+    QVERIFY2(shown.startsWith(CompletedWithErrors + u"\n\n"_s), qPrintable(shown));
+    QVERIFY2(shown.contains(u"more lines: see Show Details."_s), qPrintable(shown));
+    QVERIFY(details.startsWith(CompletedWithErrors));
+    for (const QString &source : std::as_const(missing))
+        QVERIFY2(details.contains(source + u": The file does not exist"_s), qPrintable(source));
+    CheckGoesOn(user);
 }
 
 QUENBRY_TEST_MAIN(TestBadInput)

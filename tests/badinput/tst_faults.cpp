@@ -63,6 +63,7 @@ private slots:
     void encoderDeleted_data();
     void encoderDeleted();
     void outputDiskFull();
+    void outputFolderRemovedMidFile();
     void programKilledMidFile();
 
 private:
@@ -274,6 +275,34 @@ void TestFaults::outputDiskFull()
     CheckReport(user.Go(), {{full, u"No space left on device"_s}}, {next});
     CheckGoesOn(user);
     CheckOutputs(out, {next});
+    QCOMPARE(FolderDigests(FClips.path()), before);
+}
+
+// Guards against an output folder removed during a file reported as "The encoder wrote no output
+// file", and against the files after it being written nowhere.
+void TestFaults::outputFolderRemovedMidFile()
+{
+    const QMap<QString, QByteArray> before = FolderDigests(FClips.path());
+    TUserSession user;
+    QVERIFY(user.Ready());
+    const QString removed = Clip(u"long.avi"_s);
+    const QString next = Clip(u"next.avi"_s);
+    AddAll(user, {removed, next});
+    const QString out = user.Temp(u"out/"_s);
+    user.SetOutput(out);
+
+    const QStringList boxes = user.Go([&] {
+        QTRY_VERIFY_WITH_TIMEOUT(EncoderWriting(user.WorkFolder(), out + u"long.mp4"_s).second > 0,
+                                 30000);
+        QVERIFY(QDir(out).removeRecursively());
+    });
+    CheckReport(boxes,
+                {{removed,
+                  u"The output folder %1 was removed while the file was converted"_s.arg(
+                      QDir::cleanPath(out))},
+                 {next, u"the output folder no longer exists"_s}});
+    CheckGoesOn(user);
+    QVERIFY(!QFileInfo::exists(out));
     QCOMPARE(FolderDigests(FClips.path()), before);
 }
 

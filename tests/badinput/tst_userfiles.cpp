@@ -99,6 +99,7 @@ private slots:
     void hangingThumbnail();
     void signalDuringThumbnail_data();
     void signalDuringThumbnail();
+    void secondUser_data();
     void secondUser();
     void twoCopiesAddAtOnce();
 
@@ -217,13 +218,17 @@ void TestUserFiles::killedConversionLeavesNoFinalName()
     QCOMPARE(left.size(), 1);
     QVERIFY(TSafeOutputFile::IsTemporaryName(left.first()));
 
-    // The next conversion into that folder takes the leftover away.
+    // The next conversion into that folder takes the leftover away, and only that: a file of the
+    // user's that merely looks like one stays.
+    const QString lookalike = out + u".notes.quenbry-partial-99999-abcdefgh.txt"_s;
+    QVERIFY(WriteFile(lookalike, "the user's notes"));
     TUserSession user;
     QVERIFY(user.Ready());
     AddAll(user, {Clip(u"clip.avi"_s)});
     user.SetOutput(out);
     CheckReport(user.Go(), {}, {Clip(u"clip.avi"_s)});
-    CheckOutputs(out, {Clip(u"clip.avi"_s)});
+    CheckOutputs(out, {Clip(u"clip.avi"_s)}, {lookalike});
+    QCOMPARE(ReadFile(lookalike), QByteArray("the user's notes"));
 }
 
 // Guards against the earlier of two sources of one name losing its output without a word.
@@ -421,10 +426,19 @@ void TestUserFiles::signalDuringThumbnail()
     QCOMPARE(FolderEntries(tmp.filePath(u"t/Quenbry"_s)), QStringList());
 }
 
-// Guards against a second user of the machine locked out by the first user's work folder, and
-// against anything of the first user's being touched.
+void TestUserFiles::secondUser_data()
+{
+    QTest::addColumn<bool>("squatted"); // the first user holds the second's own name too
+    QTest::newRow("own folder beside the first user's") << false;
+    QTest::newRow("both names squatted, the second a link") << true;
+}
+
+// Guards against a second user of the machine locked out by the first user's work folder or by
+// a link at the name beside it, against anything of the first user's being touched, and against
+// a bare "Operation not permitted" where the first user's output cannot be replaced.
 void TestUserFiles::secondUser()
 {
+    QFETCH(bool, squatted);
     if (!IsRoot())
         QSKIP("running the program as another user needs root");
     QTemporaryDir shared;
@@ -435,8 +449,24 @@ void TestUserFiles::secondUser()
     const QString theirs = shared.filePath(u"Quenbry/"_s);
     QVERIFY(PreparePrivateFolder(theirs));
     QVERIFY(WriteFile(theirs + u"root's.txt"_s, "root's own"));
-    const QMap<QString, QByteArray> before = FolderDigests(theirs);
+    const QString elsewhere = shared.filePath(u"elsewhere/"_s);
+    QVERIFY(WriteFile(elsewhere + u"root's.txt"_s, "root's own"));
+    const QString own = shared.filePath(u"Quenbry-nobody"_s);
+    if (squatted)
+        QVERIFY(QFile::link(elsewhere, own));
+    // What is root's: its work folder, the folder its link points to, and the link itself.
+    const auto rootsOwn = [&] {
+        QMap<QString, QByteArray> digests = FolderDigests(theirs);
+        digests.insert(FolderDigests(elsewhere));
+        if (squatted)
+            digests.insert(own, QFileInfo(own).symLinkTarget().toUtf8());
+        return digests;
+    };
+    const QMap<QString, QByteArray> before = rootsOwn();
+    // A shared drop folder, sticky as the temporary folder is, with an earlier output of root's.
     const QString out = shared.filePath(u"out/"_s);
+    QVERIFY(WriteFile(out + u"other.mp4"_s, "root's video"));
+    QCOMPARE(::chmod(QFile::encodeName(out).constData(), 01777), 0);
 
     QProcessEnvironment environment = HostEnvironment(shared.path());
     environment.insert(u"HOME"_s, shared.path());
@@ -446,7 +476,7 @@ void TestUserFiles::secondUser()
     host.setWorkingDirectory(shared.path());
     host.start(u"setpriv"_s,
                {u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s, u"--"_s, Host,
-                u"convert"_s, out, Clip(u"clip.avi"_s)});
+                u"convert"_s, out, Clip(u"clip.avi"_s), Clip(u"other.mov"_s)});
     QVERIFY(host.waitForStarted());
     const auto never = qScopeGuard([&host] {
         host.kill();
@@ -456,21 +486,33 @@ void TestUserFiles::secondUser()
     const QStringList lines = HostLines(host);
     QVERIFY2(host.exitCode() == 0,
              qPrintable(lines.join(u'\n') + QString::fromUtf8(host.readAllStandardError())));
-    QVERIFY2(lines.contains(u"report "_s + Completed), qPrintable(lines.join(u'\n')));
+    const QString report = lines.filter(u"report "_s).join(u'\n');
+    QVERIFY2(
+        report.startsWith(u"report PSP video file generation completed with errors."_s)
+            && report.contains(out + u"other.mp4 cannot be replaced: it belongs to another user"_s)
+            && !report.contains(Clip(u"clip.avi"_s)),
+        qPrintable(lines.join(u'\n')));
 
-    QCOMPARE(FolderDigests(theirs), before);
+    QCOMPARE(rootsOwn(), before);
     struct stat st
     {
     };
     QCOMPARE(::stat(QFile::encodeName(theirs).constData(), &st), 0);
     QCOMPARE(st.st_uid, 0u);
-    const QString own = shared.filePath(u"Quenbry-nobody"_s);
-    QCOMPARE(::stat(QFile::encodeName(own).constData(), &st), 0);
-    QVERIFY(st.st_uid != 0);
-    QCOMPARE(st.st_mode & 07777, 0700u);
-    QCOMPARE(FolderEntries(own), QStringList());
+    QCOMPARE(ReadFile(out + u"other.mp4"_s), QByteArray("root's video"));
     QCOMPARE(::stat(QFile::encodeName(out + u"clip.mp4"_s).constData(), &st), 0);
     QVERIFY(st.st_uid != 0);
+    if (squatted) {
+        // The folder made for that run alone went with it.
+        QCOMPARE(
+            QDir(shared.path()).entryList({u"Quenbry-nobody-*"_s}, QDir::AllEntries | QDir::System),
+            QStringList());
+    } else {
+        QCOMPARE(::stat(QFile::encodeName(own).constData(), &st), 0);
+        QVERIFY(st.st_uid != 0);
+        QCOMPARE(st.st_mode & 07777, 0700u);
+        QCOMPARE(FolderEntries(own), QStringList());
+    }
 }
 
 // Guards against two copies of the program that add at the same moment showing each other's

@@ -94,10 +94,14 @@ void TModalWatcher::Answer(QWidget *modal)
     auto *box = qobject_cast<QMessageBox *>(modal);
     if (!box)
         return;
-    // The detail below a box's text reads as a paragraph of its own.
-    FTexts << (box->informativeText().isEmpty()
-                   ? box->text()
-                   : box->text() + QStringLiteral("\n\n") + box->informativeText());
+    // The detail below a box's text reads as a paragraph of its own. A box too long for the
+    // screen holds its whole text in its details.
+    if (!box->detailedText().isEmpty())
+        FTexts << box->detailedText();
+    else
+        FTexts << (box->informativeText().isEmpty()
+                       ? box->text()
+                       : box->text() + QStringLiteral("\n\n") + box->informativeText());
     FTitles << box->windowTitle();
     if (FAnswer != QMessageBox::NoButton && box->button(FAnswer))
         box->button(FAnswer)->click();

@@ -24,7 +24,7 @@ void TestConversionJudge::judge_data()
 {
     QTest::addColumn<TEncoderStatus>("status");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("output"); // "missing", "empty", "folder" or "file"
+    QTest::addColumn<QString>("output"); // "missing", "empty", "folder", "file" or "no folder"
     QTest::addColumn<bool>("patched");
     QTest::addColumn<QString>("reason"); // empty for success, else the start of the reason
     QTest::addColumn<bool>("stalled"); // of a run that timed out: its stall limit passed
@@ -45,6 +45,8 @@ void TestConversionJudge::judge_data()
         << false;
     QTest::newRow("a folder at the output path")
         << finished << 0 << u"folder"_s << false << u"The encoder wrote no output file"_s << false;
+    QTest::newRow("output folder removed during the run")
+        << finished << 0 << u"no folder"_s << false << u"The output folder "_s << false;
     QTest::newRow("stopped though it exited 0") << TEncoderStatus::Stopped << 0 << u"file"_s << true
                                                 << u"The encoder was stopped"_s << false;
     QTest::newRow("stopped with exit 255") << TEncoderStatus::Stopped << 255 << u"file"_s << false
@@ -76,7 +78,7 @@ void TestConversionJudge::judge()
     QFETCH(bool, stalled);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"out.mp4"_s);
+    const QString path = dir.filePath(output == u"no folder"_s ? u"gone/out.mp4"_s : u"out.mp4"_s);
     if (output == u"file"_s)
         QVERIFY(WriteFile(path, "data"));
     else if (output == u"empty"_s)
@@ -99,6 +101,10 @@ void TestConversionJudge::judge()
         return;
     }
     QVERIFY2(outcome.Error().Reason.startsWith(reason), qPrintable(outcome.Error().Reason));
+    if (output == u"no folder"_s)
+        QCOMPARE(outcome.Error().Reason,
+                 u"The output folder %1 was removed while the file was converted"_s.arg(
+                     dir.filePath(u"gone"_s)));
     QCOMPARE(outcome.Error().Run.Status, status);
 }
 

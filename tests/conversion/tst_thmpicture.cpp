@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include "conversion/outputname.h"
 #include "conversion/thmpicture.h"
 #include "conversion/videofilter.h"
 
@@ -15,6 +16,8 @@ class TestThmPicture : public QObject
 private slots:
     void pathBesideTheVideo_data();
     void pathBesideTheVideo();
+    void namesPair_data();
+    void namesPair();
     void frameFitsThePicture_data();
     void frameFitsThePicture();
     void arguments();
@@ -38,6 +41,34 @@ void TestThmPicture::pathBesideTheVideo()
     QFETCH(QString, video);
     QFETCH(QString, picture);
     QCOMPARE(ThmPathFor(video), picture);
+}
+
+void TestThmPicture::namesPair_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("plain") << u"/in/clip.avi"_s << u"clip.mp4"_s << u"clip.THM"_s;
+    QTest::newRow("dots in the name") << u"/in/a.b.avi"_s << u"a.b.mp4"_s << u"a.b.THM"_s;
+    QTest::newRow("no extension") << u"/in/movie"_s << u"movie.mp4"_s << u"movie.THM"_s;
+    QTest::newRow("dots in the folder only") << u"/i.n/movie"_s << u"movie.mp4"_s << u"movie.THM"_s;
+    QTest::newRow("name that is only an extension")
+        << u"/in/.avi"_s << u".avi.mp4"_s << u".avi.THM"_s;
+    QTest::newRow("hidden name with an extension")
+        << u"/in/.clip.mov"_s << u".clip.mp4"_s << u".clip.THM"_s;
+    QTest::newRow("name ending in a dot") << u"/in/clip."_s << u"clip.mp4"_s << u"clip.THM"_s;
+}
+
+// Guards against a picture the PSP cannot pair with its video: the picture's name must be the
+// output's with .THM in place of .mp4, whatever the source was called, and ".avi" and ".mov" must
+// not share one output.
+void TestThmPicture::namesPair()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, output);
+    QFETCH(QString, picture);
+    QCOMPARE(OutputNameFor(source), output);
+    QCOMPARE(ThmPathFor(u"/out/"_s + OutputNameFor(source)), u"/out/"_s + picture);
 }
 
 void TestThmPicture::frameFitsThePicture_data()

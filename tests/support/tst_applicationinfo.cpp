@@ -1,12 +1,16 @@
 // SPDX-FileCopyrightText: 2026 Quenbry Developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <future>
+#include <memory>
+
 #include <QDir>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "common/testsupport.h"
+#include "support/inifile.h"
 #include "support/tapplicationinfo.h"
 
 using namespace Qt::StringLiterals;
@@ -19,6 +23,8 @@ private slots:
     void homepage_data();
     void homepage();
     void readThroughLink();
+    void stalledRead_data();
+    void stalledRead();
 };
 
 void TestApplicationInfo::homepage_data()
@@ -101,6 +107,18 @@ void TestApplicationInfo::homepage_data()
         << true
         << QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(utf16))
         << u"\u00E9"_s;
+    // Only what lies within the read limit counts; a key behind it is as absent as no key.
+    const QByteArray padding = "; " + QByteArray(IniFileReadLimit, 'p') + '\n';
+    QTest::newRow("key within the read limit of a huge file")
+        << true << value("http://first.example/") + padding + padding << u"http://first.example/"_s;
+    QTest::newRow("key behind the read limit")
+        << true << "[ApplicationInfo]\n" + padding + "Homepage=http://late.example/\n"
+        << fallback;
+    QTest::newRow("line cut by the read limit")
+        << true
+        << "[ApplicationInfo]\n" + QByteArray(IniFileReadLimit - 40, ';')
+            + "\nHomepage=http://cut.example/a-long-address-that-runs-past-the-limit\n"
+        << fallback;
     QTest::newRow("cut counts characters, not halves")
         << true << value(QByteArray(2046, 'a') + "\xF0\x9F\x98\x80" + "b")
         << QString(2046, u'a') + u"\U0001F600"_s;
@@ -136,6 +154,33 @@ void TestApplicationInfo::readThroughLink()
     const QString beside = dir.filePath(u"lib/quenbry/config.ini"_s);
     QVERIFY(QFile::link(conffile, beside));
     QCOMPARE(ReadApplicationInfo(beside).Homepage, u"https://edited.example/"_s);
+}
+
+void TestApplicationInfo::stalledRead_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("read that answers") << true << u"http://read.example/"_s;
+    QTest::newRow("read that never answers") << false << QString::fromUtf16(DefaultHomepage);
+}
+
+// Guards against a config.ini on a share that stopped answering keeping start-up waiting for ever.
+void TestApplicationInfo::stalledRead()
+{
+    QFETCH(bool, answers);
+    QFETCH(QString, expected);
+    // Stands in for a read that sits in the kernel until the share answers; released at the end.
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    const auto reader = [answers, released](const QString &) {
+        if (!answers)
+            released.wait();
+        return TApplicationInfo {u"http://read.example/"_s};
+    };
+    const TApplicationInfo info = ReadApplicationInfoWithin(u"/nowhere/config.ini"_s,
+                                                            std::chrono::milliseconds(200), reader);
+    release->set_value();
+    QCOMPARE(info.Homepage, expected);
 }
 
 QTEST_GUILESS_MAIN(TestApplicationInfo)

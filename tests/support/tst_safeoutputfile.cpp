@@ -113,28 +113,50 @@ void TestSafeOutputFile::refusesWhatIsNotAFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("folder") << u"folder"_s << u"is a folder, not a file"_s;
-    QTest::newRow("named pipe") << u"pipe"_s << u"is a named pipe, not a file"_s;
+    QTest::newRow("folder") << u"folder"_s << u"clip.mp4 is a folder, not a file"_s;
+    QTest::newRow("named pipe") << u"pipe"_s << u"clip.mp4 is a named pipe, not a file"_s;
+    QTest::newRow("name too long for the file system")
+        << u"long"_s
+        << u"the output's name %1.mp4 is too long: a file name may have at most 255 bytes"_s.arg(
+               QString(252, u'x'));
+    QTest::newRow("another user's file in a sticky folder")
+        << u"theirs"_s << u"clip.mp4 cannot be replaced: it belongs to another user"_s;
 }
 
-// Guards against an output name taken by a folder or a pipe being written into or replaced.
+// Guards against an output name taken by a folder or a pipe being written into or replaced, and
+// against reasons that do not say what is wrong with the output's name.
 void TestSafeOutputFile::refusesWhatIsNotAFile()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString final = dir.filePath(u"clip.mp4"_s);
-    if (kind == u"folder")
+    QString final = dir.filePath(u"clip.mp4"_s);
+    if (kind == u"folder") {
         QVERIFY(QDir().mkpath(final + u"/inside"_s));
-    else
+    } else if (kind == u"pipe") {
         QCOMPARE(::mkfifo(Native(final).constData(), 0600), 0);
+    } else if (kind == u"long") {
+        final = dir.filePath(QString(252, u'x') + u".mp4"_s);
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("a file of another user needs root");
+        QCOMPARE(::chmod(Native(dir.path()).constData(), 0755), 0);
+        final = dir.filePath(u"shared/clip.mp4"_s);
+        QVERIFY(WriteFile(final, "theirs"));
+        QCOMPARE(::chmod(Native(dir.filePath(u"shared"_s)).constData(), 01777), 0);
+    }
 
     TSafeOutputFile file(final);
+    // As the other user, in this process only for the call.
+    const bool other = kind == u"theirs";
+    QVERIFY(!other || ::seteuid(65534) == 0);
     const TResult<void> created = file.Create();
+    QVERIFY(!other || ::seteuid(0) == 0);
     QVERIFY(!created);
-    QCOMPARE(created.Error(), final + u' ' + reason);
+    QVERIFY2(created.Error().endsWith(reason), qPrintable(created.Error()));
     QCOMPARE(file.TemporaryPath(), QString());
-    QCOMPARE(FolderEntries(dir.path()), QStringList {u"clip.mp4"_s});
+    QCOMPARE(FolderEntries(QFileInfo(final).absolutePath()),
+             kind == u"long" ? QStringList() : QStringList {u"clip.mp4"_s});
 }
 
 // Guards against a failed or stopped write destroying the file that had the name before.
@@ -187,7 +209,8 @@ void TestSafeOutputFile::temporaryName()
              qPrintable(name));
     if (!extension.isEmpty())
         QVERIFY2(name.endsWith(extension), qPrintable(name));
-    QVERIFY(TSafeOutputFile::IsTemporaryName(name));
+    // Only the program's two kinds of output, videos and their pictures, count as its own.
+    QCOMPARE(TSafeOutputFile::IsTemporaryName(name), !extension.isEmpty());
     QVERIFY(!TSafeOutputFile::IsTemporaryName(finalName));
     // Two writers of one name never share a temporary file.
     TSafeOutputFile second(dir.filePath(finalName));
@@ -250,6 +273,14 @@ void TestSafeOutputFile::removesOnlyDeadLeftovers()
         QVERIFY(WriteFile(dir.filePath(name), "partial"));
     QVERIFY(WriteFile(dir.filePath(u"clip.mp4"_s), "finished"));
     QVERIFY(WriteFile(dir.filePath(u".clip.quenbry-partial.mp4"_s), "not our pattern"));
+    // Files of the user's that only look like ours: another extension, or none.
+    const QStringList lookalikes {u".notes.quenbry-partial-%1-abcdefgh.txt"_s.arg(dead),
+                                  u".clip.quenbry-partial-%1-abcdefgh.mp4.txt"_s.arg(dead),
+                                  u".clip.quenbry-partial-%1-abcdefgh"_s.arg(dead)};
+    for (const QString &name : lookalikes)
+        QVERIFY(WriteFile(dir.filePath(name), "the user's"));
+    const QString deadPicture = u".dead.quenbry-partial-%1-abcd1234.THM"_s.arg(dead);
+    QVERIFY(WriteFile(dir.filePath(deadPicture), "partial"));
     QVERIFY(QFile::link(dir.filePath(u"clip.mp4"_s), dir.filePath(linkNamed)));
     // A copy on another machine holds its lock, whatever its number means here.
     const int holder = ::open(Native(dir.filePath(locked)).constData(), O_RDONLY | O_CLOEXEC);
@@ -264,6 +295,7 @@ void TestSafeOutputFile::removesOnlyDeadLeftovers()
     QStringList expected {running,    ownNow,        locked,
                           linkNamed,  u"clip.mp4"_s, u".clip.quenbry-partial.mp4"_s,
                           writingName};
+    expected << lookalikes;
     expected.sort();
     QStringList found
         = QDir(dir.path())

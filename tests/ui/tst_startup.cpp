@@ -50,7 +50,8 @@ private slots:
     void unusableWorkFolder();
     void anotherUsersWorkFolder_data();
     void anotherUsersWorkFolder();
-    void noexecTemporaryFolder();
+    void unusableTemporaryFolder_data();
+    void unusableTemporaryFolder();
     void startupFailureEndsWithNonZeroExit();
     void exceptionInHandlerIsReported();
 };
@@ -145,16 +146,17 @@ void TestStartup::unusableWorkFolder()
 
 void TestStartup::anotherUsersWorkFolder_data()
 {
-    QTest::addColumn<bool>("ownTaken"); // the folder beside it is another user's too
-    QTest::newRow("own folder beside it") << false;
-    QTest::newRow("own folder beside it taken as well") << true;
+    QTest::addColumn<QString>("ownTaken"); // what another user holds at the name beside it
+    QTest::newRow("own folder beside it") << QString();
+    QTest::newRow("own folder beside it taken as well") << u"folder"_s;
+    QTest::newRow("a link of theirs at the name beside it") << u"link"_s;
 }
 
-// Guards against a second user locked out by the first user's work folder, and against that
-// folder being written into or emptied.
+// Guards against a second user locked out by the first user's work folder and a name squatted
+// beside it, and against any of theirs being written into or emptied.
 void TestStartup::anotherUsersWorkFolder()
 {
-    QFETCH(bool, ownTaken);
+    QFETCH(QString, ownTaken);
     if (!IsRoot())
         QSKIP("a folder of another user needs root");
     QTemporaryDir root;
@@ -164,37 +166,68 @@ void TestStartup::anotherUsersWorkFolder()
     QCOMPARE(own, root.filePath(u"Quenbry-root/"_s));
     QVERIFY(WriteFile(theirs + u"theirs.txt"_s, "theirs"));
     QCOMPARE(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
-    if (ownTaken) {
+    const QString target = root.filePath(u"target/"_s);
+    QVERIFY(WriteFile(target + u"theirs.txt"_s, "theirs"));
+    if (ownTaken == u"folder") {
         QVERIFY(QDir().mkpath(own));
         QCOMPARE(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+    } else if (ownTaken == u"link") {
+        QVERIFY(QFile::link(target, QDir::cleanPath(own)));
+        QCOMPARE(::lchown(QFile::encodeName(QDir::cleanPath(own)).constData(), 65534, 65534), 0);
     }
-    QString error;
+    QString used;
     {
         TMainForm form;
-        error = form.StartupError();
-        if (!ownTaken) {
-            QCOMPARE(error, QString());
-            QCOMPARE(WorkDir, own);
-            QVERIFY(QFileInfo(own + u"av"_s).isExecutable());
-        }
+        QCOMPARE(form.StartupError(), QString());
+        used = WorkDir;
+        QVERIFY(QFileInfo(used + u"av"_s).isExecutable());
+        struct stat st
+        {
+        };
+        QCOMPARE(::lstat(QFile::encodeName(QDir::cleanPath(used)).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_uid, ::geteuid());
+        QCOMPARE(st.st_mode & 07777, 0700u);
+        if (ownTaken.isEmpty())
+            QCOMPARE(used, own);
+        else
+            QVERIFY2(used.startsWith(root.filePath(u"Quenbry-root-"_s)), qPrintable(used));
     }
     QCOMPARE(FolderEntries(theirs), QStringList{u"theirs.txt"_s});
-    if (ownTaken) {
-        QVERIFY2(error.contains(u"it belongs to another user"_s), qPrintable(error));
+    QCOMPARE(FolderEntries(target), QStringList {u"theirs.txt"_s});
+    if (ownTaken == u"folder")
         QCOMPARE(FolderEntries(own), QStringList());
-    } else {
+    // A folder made for one run alone goes with it; the user's own beside theirs stays, empty.
+    if (ownTaken.isEmpty())
         QCOMPARE(FolderEntries(own), QStringList());
-    }
+    else
+        QVERIFY(!QFileInfo::exists(used));
 }
 
-// Guards against an encoder that is written but can never run (temp folder mounted noexec).
-void TestStartup::noexecTemporaryFolder()
+void TestStartup::unusableTemporaryFolder_data()
 {
+    QTest::addColumn<bool>("noexec");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("mounted noexec") << true << u"16m"_s << u"noexec"_s;
+    QTest::newRow("full") << false << u"64k"_s << u"no space left"_s;
+}
+
+// Guards against an encoder that is written but can never run (temp folder mounted noexec), and
+// against a full temporary folder reported as an "Unknown error".
+void TestStartup::unusableTemporaryFolder()
+{
+    QFETCH(bool, noexec);
+    QFETCH(QString, size);
+    QFETCH(QString, reason);
     if (!IsRoot())
         QSKIP("needs root to mount a file system");
     QTemporaryDir root;
     const QByteArray mountPoint = QFile::encodeName(root.path());
-    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", MS_NOEXEC, "size=16m") != 0)
+    const QByteArray options = "size=" + size.toUtf8();
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", noexec ? MS_NOEXEC : 0,
+                options.constData())
+        != 0)
         QSKIP("this machine does not allow mounting a tmpfs");
     QString error;
     {
@@ -203,7 +236,7 @@ void TestStartup::noexecTemporaryFolder()
         error = form.StartupError();
     }
     ::umount(mountPoint.constData());
-    QVERIFY2(error.startsWith(u"The encoder "_s) && error.contains(u"noexec"_s),
+    QVERIFY2(error.startsWith(u"The encoder "_s) && error.contains(reason, Qt::CaseInsensitive),
              qPrintable(error));
 }
 
