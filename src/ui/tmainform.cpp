@@ -1,12 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Quenbry Developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The generated form names its parameter after the form, MainForm; included before the global
-// of that name is declared, it shadows nothing.
-// clang-format off
-#include "ui_mainunit.h"
-// clang-format on
-
 #include "ui/tmainform.h"
 
 #include <stdexcept>
@@ -26,6 +20,7 @@
 #include "controls/jpegloader.h"
 #include "conversion/encoderjobs.h"
 #include "conversion/outputchoices.h"
+#include "conversion/outputfolder.h"
 #include "conversion/tencoderstop.h"
 #include "conversion/tvideo2h264thread.h"
 #include "conversion/tworkthreadinfo.h"
@@ -37,32 +32,16 @@
 #include "ui/browseforfolder.h"
 #include "ui/plaintooltip.h"
 #include "ui/taboutform.h"
-#include "ui/tapplication.h"
 #include "ui/tfiledroptarget.h"
 #include "ui/tlauncherentry.h"
+#include "ui/userreport.h"
+#include "ui_mainunit.h"
 
 using namespace Qt::StringLiterals;
-
-TMainForm *MainForm = nullptr;
 
 namespace {
 const QColor AboutHoverColor(255, 0, 255);
 const QColor AboutColor(255, 255, 255);
-
-// Why no output folder can be made at folder, in the user's words: the nearest part of the path
-// that exists tells what stands in the way.
-QString FolderProblem(const QString &folder)
-{
-    if (folder.isEmpty())
-        return u"no folder is given"_s;
-    QFileInfo level(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
-    while (!level.exists() && !level.isRoot())
-        level = QFileInfo(level.absolutePath());
-    const QString path = QDir::toNativeSeparators(level.absoluteFilePath());
-    if (!level.isDir())
-        return u"%1 is a file, not a folder"_s.arg(path);
-    return u"no folder can be made in %1"_s.arg(path);
-}
 } // namespace
 
 TMainForm::TMainForm(QWidget *parent)
@@ -76,7 +55,7 @@ TMainForm::TMainForm(QWidget *parent)
     // gives it; this frameless window never draws it.
     winId();
     if (QWindow *window = windowHandle())
-        window->setTitle(TApplication::Title());
+        window->setTitle(ProgramTitle());
     FUi->edtOutputPath->setText(QDir::toNativeSeparators(QDir::homePath() + u"/My_PSP/"_s));
 
     tmrProgress = new QTimer(this);
@@ -102,9 +81,8 @@ TMainForm::~TMainForm()
 template<typename Sender, typename Signal>
 void TMainForm::Handle(Sender *sender, Signal signal, void (TMainForm::*handler)())
 {
-    connect(sender, signal, this, [this, handler] { TApplication::RunHandler([this, handler] {
-        (this->*handler)();
-    }); });
+    connect(sender, signal, this,
+            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
 }
 
 void TMainForm::ConnectHandlers()
@@ -393,6 +371,10 @@ void TMainForm::AddVideo(const QString &fileName)
     });
     if (closing.StopRequested())
         return; // the program is ending; there is nobody left to tell
+    // The video stays in the list, as it will still be converted, so it must be seen and
+    // selectable: a plain picture stands in for its frame.
+    if (!thumbnail)
+        item->setBitmap(QImage(u":/images/nopicture.png"_s));
     if (!thumbnail)
         throw std::runtime_error(u"No thumbnail could be made for %1:\n%2"_s
                                      .arg(QDir::toNativeSeparators(fileName), thumbnail.Error())
@@ -410,10 +392,24 @@ void TMainForm::ShowVideoList()
     }
 }
 
-void TMainForm::FormFilesDropped(const QStringList &paths)
+void TMainForm::FormFilesDropped(const QStringList &paths, const QStringList &leftOut)
 {
-    const QStringList files = ExpandDroppedPaths(paths);
-    FDropTarget->SetBusy(true);
+    QStringList emptyFolders;
+    const QStringList files = ExpandDroppedPaths(paths, &emptyFolders);
+    // What the drop could not take is said once, at once, before the thumbnails.
+    if (!leftOut.isEmpty() || !emptyFolders.isEmpty()) {
+        QStringList lines;
+        for (const QString &address : leftOut)
+            lines << u"%1: not a file on this computer"_s.arg(address);
+        for (const QString &folder : std::as_const(emptyFolders))
+            lines << u"%1: a folder without videos"_s.arg(QDir::toNativeSeparators(folder));
+        auto *box = new QMessageBox(QMessageBox::Information, ProgramTitle(),
+                                    u"Not added:\n"_s + lines.join(u'\n'), QMessageBox::Ok, this);
+        box->setObjectName(u"DropLeftOut"_s);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+    }
     const QString before = FUi->sb_status->text();
     QString counting;
     for (qsizetype i = 0; i < files.size(); ++i) {
@@ -425,7 +421,7 @@ void TMainForm::FormFilesDropped(const QStringList &paths)
             FUi->sb_status->repaint();
         }
         // Each file its own add: a failure shows its message, then the next file follows.
-        TApplication::RunHandler([this, &files, i] {
+        RunHandler([this, &files, i] {
             AddVideo(files[i]);
             if (FViewIndex == 0)
                 ShowVideoList();
@@ -436,7 +432,6 @@ void TMainForm::FormFilesDropped(const QStringList &paths)
     // Unless something else has written the line meanwhile (the worker), it shows what it showed.
     if (!counting.isEmpty() && FUi->sb_status->text() == counting)
         SetStatusText(before);
-    FDropTarget->SetBusy(false);
 }
 
 void TMainForm::pnl1_btnDeleteClick()
@@ -458,15 +453,24 @@ void TMainForm::pnl1_btnDelAllClick()
 void TMainForm::pnl3_btnGoClick()
 {
     if (IsConverting) {
-        QMessageBox box(QMessageBox::NoIcon, TApplication::Title(),
+        QMessageBox box(QMessageBox::NoIcon, ProgramTitle(),
                         u"The application is converting video to PSP format, just wait."_s,
                         QMessageBox::Ok, this);
         box.exec();
         return;
     }
 
-    const TResult<QString> chosenFolder = OutputFolderFromText(FUi->edtOutputPath->text());
-    const QString folder = chosenFolder ? chosenFolder.Value() : QString();
+    // A folder that cannot be made (no text, no permission, a file in the way) would start a
+    // worker that converts nothing and says nothing: refuse it here instead.
+    const TResult<QString> folder = MakeOutputFolder(FUi->edtOutputPath->text());
+    if (!folder) {
+        QMessageBox box(QMessageBox::Critical, ProgramTitle(), u"Unable to create directory."_s,
+                        QMessageBox::Ok, this);
+        box.setInformativeText(folder.Error());
+        box.exec();
+        return;
+    }
+
     QStringList files;
     const TThumbItems &items = FUi->PhotoThumbPanel1->ThumbItems();
     for (int i = 0; i < items.Count(); ++i)
@@ -481,20 +485,7 @@ void TMainForm::pnl3_btnGoClick()
     choices.Channels = FUi->cmbChannels->currentIndex();
     choices.Volume = FUi->cmbOutputVolume->currentIndex();
     choices.Title = FUi->Edit1->text();
-    FillWorkThreadInfo(*FWorkInfo, choices, folder, files);
-
-    // A folder that cannot be made (no text, no permission, a file in the way) would start a
-    // worker that converts nothing and says nothing: refuse it here instead.
-    const bool folderReady = chosenFolder && !folder.isEmpty()
-                             && (QFileInfo(folder).isDir() || QDir().mkpath(folder))
-                             && QFileInfo(folder).isDir();
-    if (!folderReady) {
-        QMessageBox box(QMessageBox::Critical, TApplication::Title(),
-                        u"Unable to create directory."_s, QMessageBox::Ok, this);
-        box.setInformativeText(chosenFolder ? FolderProblem(folder) : chosenFolder.Error());
-        box.exec();
-        return;
-    }
+    FillWorkThreadInfo(*FWorkInfo, choices, folder.Value(), files);
 
     FWorker = TVideo2H264Thread::Start(FWorkInfo.get(), this, this);
     IsConverting = true;
@@ -517,8 +508,8 @@ void TMainForm::ShowInformation(const QString &text)
 
 void TMainForm::AskQuestion(const QString &text, std::function<void(bool)> answered)
 {
-    auto *box = new QMessageBox(QMessageBox::Question, TApplication::Title(),
-                                text, QMessageBox::Yes | QMessageBox::No, this);
+    auto *box = new QMessageBox(QMessageBox::Question, ProgramTitle(), text,
+                                QMessageBox::Yes | QMessageBox::No, this);
     box->setObjectName(u"ConversionQuestion"_s);
     // The window stays usable while the question waits for an answer.
     box->setWindowModality(Qt::NonModal);
@@ -561,7 +552,7 @@ void TMainForm::ConversionProgressed(const TConversionProgress &progress)
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     if (FWorker && !FWorker->Reporting()) {
-        QMessageBox box(QMessageBox::Question, TApplication::Title(),
+        QMessageBox box(QMessageBox::Question, ProgramTitle(),
                         u"A conversion is running. Stop it and quit?"_s,
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setObjectName(u"StopQuestion"_s);
@@ -586,11 +577,10 @@ void TMainForm::StopConversion()
         FInformationBox->reject();
     if (FQuestionBox)
         FQuestionBox->reject();
-    // The worker may be waiting in a call into this thread: keep answering those until it ends.
-    // A nested event loop would not do: after the application was told to quit, it returns at
-    // once.
-    while (FWorker && !FWorker->wait(10))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The worker waits for no call into this thread (it only posts them, and what it waits for
+    // a stop also ends), so this thread can wait for it without taking events; the calls it
+    // posted meanwhile find it stopping and do nothing.
+    FWorker->wait();
     if (FWorker)
         ConversionEnded();
 }

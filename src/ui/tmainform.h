@@ -100,10 +100,9 @@ private:
     void ShowVideoList();
     // Files and folders dropped on the window, in either view: each video is added as if chosen
     // in the open dialog, one after another.
-    void FormFilesDropped(const QStringList &paths);
+    void FormFilesDropped(const QStringList &paths, const QStringList &leftOut);
 
-    // Stops a running conversion and waits for its worker to end, answering the worker's calls
-    // into this thread meanwhile.
+    // Stops a running conversion and waits for its worker to end.
     void StopConversion();
     // Raises control among its kind: a picture or label above the other pictures and labels, but
     // never above the scroll box and the group boxes, which always lie above all of them.
@@ -124,6 +123,3 @@ private:
     TFileDropTarget *FDropTarget = nullptr;
     std::unique_ptr<TLauncherEntry> FLauncherEntry;
 };
-
-// The one main window, reachable process-wide while it exists.
-extern TMainForm *MainForm;

@@ -110,7 +110,6 @@ int main(int argc, char *argv[])
         = mode == u"convert" && !arguments.isEmpty() ? arguments.takeFirst() : QString();
 
     auto form = std::make_unique<TMainForm>();
-    MainForm = form.get();
     if (!form->StartupError().isEmpty()) {
         Say(u"startup-error "_s + form->StartupError());
         return 1;
@@ -137,7 +136,6 @@ int main(int argc, char *argv[])
     });
     const int result = QCoreApplication::exec();
     form.reset();
-    MainForm = nullptr;
     Say(u"ended %1"_s.arg(result));
     return result;
 }

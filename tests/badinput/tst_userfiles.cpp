@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 
+#include "common/clipcatalogue.h"
 #include "common/testmain.h"
 #include "common/userdriver.h"
 #include "support/privatefolder.h"
@@ -111,14 +112,9 @@ private:
 void TestUserFiles::initTestCase()
 {
     QVERIFY(FClips.isValid());
-    TClipSpec clip;
-    clip.Seconds = 4;
-    clip.Size = u"160x120"_s;
-    TClipSpec longer = clip;
-    longer.Seconds = 6;
-    TClipSpec longClip = clip;
-    longClip.Seconds = 30;
-    longClip.Size = u"320x240"_s;
+    const TClipSpec clip = Clips::Small();
+    const TClipSpec longer = Clips::Lasting(clip, 6);
+    const TClipSpec longClip = Clips::Lasting(Clips::Long(), 30);
     const QString failure = MakeClips(u"ffmpeg"_s, FClips.path(),
                                       {{u"clip.avi"_s, clip},
                                        {u"- my 'clip'.avi"_s, clip},

@@ -186,7 +186,6 @@ public:
         , FTmpDir(std::make_unique<TEnvGuard>("TMPDIR", FTemp->path()))
         , FForm(std::make_unique<TMainForm>())
     {
-        MainForm = FForm.get();
         FWorkDir = WorkDir;
         if (FForm->StartupError().isEmpty()) {
             FForm->show();
@@ -197,7 +196,6 @@ public:
     ~TUserSession()
     {
         FForm.reset();
-        MainForm = nullptr;
         // Never leave one running, whatever the test found.
         for (const pid_t pid : EncoderProcesses(FWorkDir))
             ::kill(pid, SIGKILL);
@@ -281,6 +279,12 @@ inline const QString Completed = QStringLiteral("PSP video file generation compl
 inline const QString CompletedWithErrors
     = QStringLiteral("PSP video file generation completed with errors.");
 
+// The picture a video shows in the list when none could be grabbed from it.
+inline QImage NoPicture()
+{
+    return QImage(QStringLiteral(":/images/nopicture.png"));
+}
+
 // Adds each source through the open dialog (its name typed, or picked with a click), expecting a
 // thumbnail, or the error box with a reason that contains addErrors' entry where there is one.
 inline void AddAll(TUserSession &user, const QStringList &sources,
@@ -306,7 +310,7 @@ inline void AddAll(TUserSession &user, const QStringList &sources,
             QVERIFY2(boxes.LastText().startsWith(prefix), qPrintable(boxes.LastText()));
             QVERIFY2(boxes.LastText().mid(prefix.size()).contains(addError, Qt::CaseInsensitive),
                      qPrintable(boxes.LastText()));
-            QVERIFY(item->Bitmap().isNull());
+            QCOMPARE(item->Bitmap(), NoPicture());
         }
     }
 }

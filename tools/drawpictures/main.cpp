@@ -12,10 +12,13 @@
 
 #include <cstdio>
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include "appicon.h"
 #include "forms.h"
@@ -50,6 +53,30 @@ bool LoadFonts()
     return true;
 }
 
+// The list's stand-in picture, rendered from its drawing at the drawing's own size (the list's
+// cell), so the cell shows it pixel for pixel.
+bool AddNoPicture(TPictureSet &set, const QString &path, QString *error)
+{
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid()) {
+        *error = u"%1 is not an SVG drawing Qt can render"_s.arg(path);
+        return false;
+    }
+    QImage image(renderer.defaultSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    set.Shown.insert(u"nopicture.png"_s, image);
+    set.Files.insert(u"nopicture.png"_s, bytes);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -79,7 +106,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const TPictureSet set = DrawAllPictures(forms, icon);
+    TPictureSet set = DrawAllPictures(forms, icon);
+    if (!AddNoPicture(set, checkout + u"/resources/nopicture.svg"_s, &error)) {
+        std::fprintf(stderr, "drawpictures: %s\n", qPrintable(error));
+        return 1;
+    }
     if (!SavePictures(set, parser.positionalArguments().constFirst(), &error)) {
         std::fprintf(stderr, "drawpictures: %s\n", qPrintable(error));
         return 1;
