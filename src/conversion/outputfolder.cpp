@@ -71,8 +71,8 @@ QString ObstacleTo(const QString &folder)
     return {};
 }
 
-} // namespace
-
+// Whether path, once its links are resolved, is the folder folder or lies inside it. Neither
+// needs to exist: the part that does not is taken as written below the part that does.
 bool LiesInside(const QString &path, const QString &folder)
 {
     if (path.isEmpty() || folder.isEmpty())
@@ -81,6 +81,8 @@ bool LiesInside(const QString &path, const QString &folder)
     const QString container = RealPath(folder);
     return real == container || real.startsWith(container + u'/');
 }
+
+} // namespace
 
 TResult<QString> MakeOutputFolder(const QString &text)
 {

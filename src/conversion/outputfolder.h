@@ -18,7 +18,3 @@
 // - a part's name or the whole path is longer than the file system takes;
 // - no permission, or another reason why no folder can be made.
 TResult<QString> MakeOutputFolder(const QString &text);
-
-// Whether path, once its links are resolved, is the folder folder or lies inside it. Neither
-// needs to exist: the part that does not is taken as written below the part that does.
-bool LiesInside(const QString &path, const QString &folder);

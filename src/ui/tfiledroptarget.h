@@ -23,10 +23,6 @@ class TFileDropTarget : public QObject
 public:
     explicit TFileDropTarget(QWidget *window);
 
-    // The local paths that data names, in its order; what it names that is not a local file (a
-    // web address, a file inside an archive) goes to leftOut, when given, as the address reads.
-    static QStringList LocalPaths(const QMimeData *data, QStringList *leftOut = nullptr);
-
 signals:
     void FilesDropped(const QStringList &paths, const QStringList &leftOut);
 
@@ -34,5 +30,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The local paths that data names, in its order; what it names that is not a local file (a
+    // web address, a file inside an archive) goes to leftOut, when given, as the address reads.
+    static QStringList LocalPaths(const QMimeData *data, QStringList *leftOut = nullptr);
+
     QWidget *FWindow;
 };
