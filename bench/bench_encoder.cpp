@@ -24,7 +24,7 @@
 #include "common/mediatools.h"
 #include "conversion/encodercommand.h"
 #include "conversion/encoderjobs.h"
-#include "conversion/runandwait.h"
+#include "conversion/tencoderrunner.h"
 #include "conversion/tvideoencoderchoice.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
@@ -62,9 +62,7 @@ bool MakeKeyFramedClip(const QString &path, const QString &size, int seconds)
 // The program's thumbnail command, with the seek moved to seconds.
 QStringList InputSeek(int seconds)
 {
-    QStringList arguments = ThumbnailArguments(LongClip, u"thumb%d.jpg"_s);
-    arguments[arguments.indexOf(u"-ss"_s) + 1] = QString::number(seconds);
-    return arguments;
+    return TEncoderRunner::FullArguments(ThumbnailJob(LongClip, u"thumb%d.jpg"_s, seconds));
 }
 
 // The old command: decode from the start, drop everything before the time, keep one frame.
@@ -78,7 +76,7 @@ QStringList OutputSeek(int seconds)
 void RunThumbnailCommand(benchmark::State &state, const QStringList &arguments)
 {
     for (auto _ : state) {
-        const TEncoderResult run = RunAndWait(Encoder(), arguments, WorkDir);
+        const TEncoderResult run = TEncoderRunner::RunProgram(Encoder(), arguments, WorkDir);
         if (run.ExitCode != 0 || !QFileInfo::exists(WorkDir + u"thumb1.jpg"_s))
             state.SkipWithError("no thumbnail");
     }
@@ -98,7 +96,7 @@ void BM_ConversionProgram(benchmark::State &state)
 {
     const QString output = OutputDir + u"program.mp4"_s;
     // The worker asks once per job, before its first file.
-    const QString videoEncoder = TVideoEncoderChoice().For(Encoder());
+    const QString videoEncoder = TVideoEncoderChoice().For();
     for (auto _ : state) {
         if (!RunConversion(DefaultSettingsInfo(), SmallClip, output, nullptr, videoEncoder))
             state.SkipWithError("conversion failed");
@@ -109,7 +107,7 @@ void BM_ConversionDirect(benchmark::State &state)
 {
     const QString output = OutputDir + u"direct.mp4"_s;
     const QStringList arguments = ConversionArguments(DefaultSettingsInfo(), SmallClip, output,
-                                                      TVideoEncoderChoice().For(Encoder()));
+                                                      TVideoEncoderChoice().For());
     for (auto _ : state) {
         QProcess process;
         process.setWorkingDirectory(WorkDir);

@@ -20,7 +20,7 @@
 #include "common/defaultsettings.h"
 #include "common/mediatools.h"
 #include "conversion/encodercommand.h"
-#include "conversion/runandwait.h"
+#include "conversion/tencoderrunner.h"
 #include "conversion/tworkthreadinfo.h"
 
 using namespace Qt::StringLiterals;
@@ -75,8 +75,8 @@ QByteArray Mp4Head(const QString &encoder)
         return {};
     const TWorkThreadInfo info = DefaultSettingsInfo();
     const QString output = folder.filePath(u"out.mp4"_s);
-    const TEncoderResult converted
-        = RunAndWait(encoder, ConversionArguments(info, clip, output), folder.path());
+    const TEncoderResult converted = TEncoderRunner::RunProgram(
+        encoder, ConversionArguments(info, clip, output), folder.path());
     QFile file(output);
     if (converted.ExitCode != 0 || !file.open(QIODevice::ReadOnly))
         return {};

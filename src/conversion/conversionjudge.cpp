@@ -42,6 +42,20 @@ TResult<void> JudgeRun(const TEncoderResult &run)
     case TEncoderStatus::Crashed:
         return Failure(
             WithDetails(u"The encoder crashed (signal %1)"_s.arg(run.ExitCode), run.ErrorTail));
+    case TEncoderStatus::TimedOut: {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(run.Limit).count();
+        return Failure(
+            run.Stalled
+                ? u"The encoder made no progress for %1 seconds and was stopped; the file may lie "
+                  u"on a disk or share that does not answer"_s.arg(seconds)
+                : u"The encoder did not finish within %1 seconds; the file may lie on a disk or "
+                  u"share that does not answer"_s.arg(seconds));
+    }
+    case TEncoderStatus::Abandoned:
+        return Failure(u"The file did not answer: the encoder reading it could not be ended, and "
+                       u"the program no longer waits for it"_s);
+    case TEncoderStatus::SourceRefused:
+        return Failure(run.ErrorTail);
     case TEncoderStatus::Finished:
         break;
     }
@@ -53,6 +67,12 @@ TResult<void> JudgeRun(const TEncoderResult &run)
     }
     return Failure(
         WithDetails(u"The encoder failed with exit code %1"_s.arg(run.ExitCode), run.ErrorTail));
+}
+
+bool SourceDidNotAnswer(const TEncoderResult &run)
+{
+    return run.Status == TEncoderStatus::SourceRefused || run.Status == TEncoderStatus::TimedOut
+        || run.Status == TEncoderStatus::Abandoned;
 }
 
 TConversionResult JudgeConversion(const TEncoderResult &run, const QString &output,

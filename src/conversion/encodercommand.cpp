@@ -10,12 +10,11 @@
 
 using namespace Qt::StringLiterals;
 
-// -nostdin and stdin from the null device: the encoder must never wait for an answer.
-// -loglevel error: what the encoder writes to stderr is then only the reason for a failure.
+// The runner puts the leading flags first (see TEncoderRunner): -nostdin, and -loglevel error, so
+// that what the encoder writes to stderr is only the reason for a failure.
 // clang-format off
 const QStringList ThumbnailCommandFormat = {
-    u"-nostdin"_s, u"-hide_banner"_s, u"-nostats"_s, u"-loglevel"_s, u"error"_s,
-    u"-ss"_s, u"3"_s, u"-i"_s, u"{source}"_s,
+    u"-ss"_s, u"{seconds}"_s, u"-i"_s, u"{source}"_s,
     u"-frames:v"_s, u"1"_s, u"-y"_s, u"{picture}"_s,
 };
 
@@ -25,7 +24,7 @@ const QStringList ThumbnailCommandFormat = {
 // encoder's entry from the PSP title block but not from the block's entry count, which leaves the
 // title block malformed.
 const QStringList ConversionCommandFormat = {
-    u"-nostdin"_s, u"-hide_banner"_s, u"-nostats"_s, u"-loglevel"_s, u"error"_s, u"-y"_s,
+    u"-y"_s,
     u"-i"_s, u"{source}"_s, u"{silenttrack}"_s,
     u"-map"_s, u"0:v:0"_s, u"-map"_s, u"{audiostream}"_s,
     u"-map_metadata"_s, u"-1"_s, u"-sn"_s, u"-dn"_s,
@@ -137,10 +136,12 @@ QString AudioFilterArgument(int volumePercent, int channels)
     return filter;
 }
 
-QStringList ThumbnailArguments(const QString &source, const QString &picturePattern)
+QStringList ThumbnailArguments(const QString &source, const QString &picturePattern, int seconds)
 {
-    return FillCommandFormat(ThumbnailCommandFormat, {{u"{source}"_s, EncoderPathArgument(source)},
-                                                      {u"{picture}"_s, picturePattern}});
+    return FillCommandFormat(ThumbnailCommandFormat,
+                             {{u"{seconds}"_s, QString::number(seconds)},
+                              {u"{source}"_s, EncoderPathArgument(source)},
+                              {u"{picture}"_s, picturePattern}});
 }
 
 QStringList ConversionArguments(const TWorkThreadInfo &info, const QString &source,

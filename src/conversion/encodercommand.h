@@ -16,9 +16,11 @@ class TWorkThreadInfo;
 // involved. The one exception, {silenttrack}, stands for a whole run of arguments or none (see
 // SilentTrackFormat); it is expanded in the template before any value is put in.
 
-// Grabs the frame at 3 s into a picture in the working folder, named by a pattern whose %d the
-// encoder numbers from 1. Seeking on the input side gives the same frame as decoding from the
-// start and dropping, but stays fast deep into long files. Placeholders: {source}, {picture}.
+// Grabs the frame at a moment into a picture in the working folder, named by a pattern whose %d
+// the encoder numbers from 1. Seeking on the input side gives the same frame as decoding from the
+// start and dropping, but stays fast deep into long files. Placeholders: {seconds}, {source},
+// {picture}. The command formats leave out the leading flags, which the runner puts first (see
+// TEncoderRunner).
 extern const QStringList ThumbnailCommandFormat;
 
 // Converts one source into a PSP MP4 file. Placeholders: {source}, {silenttrack}, {audiostream},
@@ -54,9 +56,9 @@ inline constexpr QStringView NativeVideoEncoder = u"mpeg4";
 // pass over whole arguments: text inside a value is never looked at again.
 QStringList FillCommandFormat(const QStringList &format, const QMap<QString, QString> &values);
 
-// The arguments of the thumbnail command for the video at source, its picture named by
-// picturePattern ("thumb%d.jpg" writes thumb1.jpg).
-QStringList ThumbnailArguments(const QString &source, const QString &picturePattern);
+// The arguments of the thumbnail command for the frame at seconds (0: the first) of the video at
+// source, its picture named by picturePattern ("thumb%d.jpg" writes thumb1.jpg).
+QStringList ThumbnailArguments(const QString &source, const QString &picturePattern, int seconds);
 
 // The arguments of the conversion command: the values of info (frame size, aspect, frame rate,
 // bit rates in kbit/s, sample rate in Hz, channels, volume in percent, title), the source and the

@@ -11,7 +11,6 @@
 
 #include "conversion/outputname.h"
 #include "conversion/pspprofile.h"
-#include "conversion/runandwait.h"
 #include "conversion/sourceprobe.h"
 #include "conversion/tencoderstop.h"
 #include "conversion/thmpicture.h"
@@ -23,43 +22,41 @@
 
 using namespace Qt::StringLiterals;
 
-TResult<QString> RunThumbnail(const QString &source, TEncoderStop *stop,
-                              std::chrono::milliseconds timeLimit)
+TEncoderLimits &EncoderLimits()
 {
-    if (const TResult<void> readable = CheckSourceFile(source); !readable)
-        return Failure(readable.Error());
+    static TEncoderLimits limits;
+    return limits;
+}
 
+TEncoderJob ThumbnailJob(const QString &source, const QString &picturePattern, int seconds)
+{
+    TEncoderJob job;
+    job.Arguments = ThumbnailArguments(source, picturePattern, seconds);
+    job.Sources = {source};
+    job.TimeLimit = EncoderLimits().Picture;
+    job.GracePeriod = EncoderLimits().GracePeriod;
+    return job;
+}
+
+TResult<QString> RunThumbnail(const QString &source, TEncoderStop *stop)
+{
     const QString stem = u"thumb-%1-%2-"_s.arg(QCoreApplication::applicationPid())
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
     const QString picture = WorkDir + stem + u"1.jpg"_s;
+    for (const int seconds : ThumbnailAttemptSeconds) {
+        QFile::remove(picture);
+        const TEncoderResult run = TEncoderRunner::Run(
+            ThumbnailJob(source, stem + u"%d.jpg"_s, seconds), stop ? stop : &QuitRequest());
+        if (const TResult<void> ran = JudgeRun(run); !ran) {
+            QFile::remove(picture);
+            return Failure(ran.Error());
+        }
+        const QFileInfo written(picture);
+        if (written.isFile() && written.size() > 0)
+            return picture;
+    }
     QFile::remove(picture);
-
-    TEncoderStop limited(std::chrono::seconds(1), stop ? stop : &QuitRequest());
-    limited.SetTimeLimit(timeLimit);
-    const TEncoderResult run
-        = RunAndWait(EncoderPath(), ThumbnailArguments(source, stem + u"%d.jpg"_s), WorkDir,
-                     &limited);
-    if (run.Status == TEncoderStatus::Stopped) {
-        QFile::remove(picture);
-        if (limited.TimedOut() && !(stop ? stop : &QuitRequest())->StopRequested())
-            return Failure(u"The encoder did not finish within %1 seconds; the file may lie on a "
-                           u"disk or share that does not answer"_s.arg(
-                               std::chrono::duration_cast<std::chrono::seconds>(timeLimit)
-                                   .count()));
-        return Failure(u"The encoder was stopped"_s);
-    }
-    if (const TResult<void> ran = JudgeRun(run); !ran) {
-        QFile::remove(picture);
-        return Failure(ran.Error());
-    }
-    // A video shorter than 3 s ends the encoder with 0 and no picture: say so rather than
-    // repeat its silence.
-    const QFileInfo written(picture);
-    if (!written.isFile() || written.size() == 0) {
-        QFile::remove(picture);
-        return Failure(u"The video has no frame at 3 seconds"_s);
-    }
-    return picture;
+    return Failure(u"The video has no frame to show"_s);
 }
 
 TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &source,
@@ -81,11 +78,15 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
     // A video without sound gets a silent track, since the PSP format needs exactly one audio
     // stream. A source the encoder cannot describe goes to the conversion as it is, which then
     // fails with the encoder's own reason (or, after a stop, does not start).
-    TResult<TSourceInfo> probed = Failure(QString());
-    if (described)
+    TResult<TSourceInfo, TConversionFailure> probed = TFailure<TConversionFailure> {};
+    if (described) {
         probed = *described;
-    else
+    } else {
         probed = ProbeSource(source, stop);
+        // A source that did not answer the question will not answer the conversion either.
+        if (!probed && SourceDidNotAnswer(probed.Error().Run))
+            return TFailure<TConversionFailure> {probed.Error()};
+    }
     TSilentTrack silentTrack;
     if (probed && probed.Value().HasVideo && !probed.Value().HasAudio)
         silentTrack = {true, probed.Value().DurationMs};
@@ -97,20 +98,24 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
         return refused(created.Error());
     const QString written = file.TemporaryPath();
 
-    QStringList arguments = ConversionArguments(info, source, written, videoEncoder, silentTrack);
-    std::function<void(const QByteArray &)> stdoutSink;
+    // The progress reports come also when nobody shows them: they are what tells a long
+    // conversion from one that stalled.
+    TEncoderJob job;
+    job.Arguments = EncoderProgressArguments()
+        + ConversionArguments(info, source, written, videoEncoder, silentTrack);
+    job.Sources = {source};
+    job.StallLimit = EncoderLimits().ConversionStall;
+    job.GracePeriod = EncoderLimits().GracePeriod;
+    job.ReadStdout = true;
     QByteArray pending;
     TEncoderProgress progress;
-    if (progressed) {
-        arguments = EncoderProgressArguments() + arguments;
-        stdoutSink = [&](const QByteArray &chunk) {
-            pending += chunk;
-            while (ReadEncoderProgress(pending, progress))
+    const TEncoderResult run = TEncoderRunner::Run(job, stop, [&](const QByteArray &chunk) {
+        pending += chunk;
+        while (ReadEncoderProgress(pending, progress)) {
+            if (progressed)
                 progressed(progress);
-        };
-    }
-    const TEncoderResult run
-        = RunAndWait(EncoderPath(), arguments, WorkDir, stop, StderrTailLimit, stdoutSink);
+        }
+    });
 
     // Nothing to patch when the run or its file already failed; the judge says why.
     TResult<void> profile = Failure(QString());

@@ -8,9 +8,8 @@
 
 #include "conversion/conversionjudge.h"
 #include "conversion/encodercommand.h"
-#include "conversion/runandwait.h"
-#include "support/encoderfile.h"
-#include "support/processvariables.h"
+#include "conversion/encoderjobs.h"
+#include "conversion/tencoderrunner.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,22 +58,30 @@ TSourceInfo ParseSourceInfo(const QString &report)
     return info;
 }
 
-TResult<TSourceInfo> ProbeSource(const QString &source, TEncoderStop *stop)
+TResult<TSourceInfo, TConversionFailure> ProbeSource(const QString &source, TEncoderStop *stop)
 {
+    const auto failed = [](const TEncoderResult &run) {
+        return TFailure<TConversionFailure> {{JudgeRun(run).Error(), run}};
+    };
     // Without an output the encoder describes its input and ends with exit code 1; only a
-    // description that names the input counts as an answer.
-    const QStringList arguments = {u"-nostdin"_s, u"-hide_banner"_s, u"-i"_s,
-                                   EncoderPathArgument(source)};
-    const TEncoderResult run = RunAndWait(EncoderPath(), arguments, WorkDir, stop,
-                                          ProbeReportLimit);
+    // description that names the input counts as an answer. The description is written at the
+    // level "info".
+    TEncoderJob job;
+    job.Arguments = {u"-i"_s, EncoderPathArgument(source)};
+    job.Sources = {source};
+    job.TimeLimit = EncoderLimits().Probe;
+    job.GracePeriod = EncoderLimits().GracePeriod;
+    job.LogLevel = u"info"_s;
+    job.StderrLimit = ProbeReportLimit;
+    const TEncoderResult run = TEncoderRunner::Run(job, stop);
     if (run.Status != TEncoderStatus::Finished)
-        return Failure(JudgeRun(run).Error());
+        return failed(run);
     const QString report = run.ErrorTail;
     if (!report.contains(u"Input #0"_s)) {
-        TEncoderResult failed = run;
-        if (failed.ExitCode == 0)
-            failed.ExitCode = 1;
-        return Failure(JudgeRun(failed).Error());
+        TEncoderResult unanswered = run;
+        if (unanswered.ExitCode == 0)
+            unanswered.ExitCode = 1;
+        return failed(unanswered);
     }
     return ParseSourceInfo(report);
 }

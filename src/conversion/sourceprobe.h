@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "conversion/conversionjudge.h"
 #include "support/tresult.h"
 
 class TEncoderStop;
@@ -23,6 +24,7 @@ struct TSourceInfo
 // Text without such a block gives an empty TSourceInfo.
 TSourceInfo ParseSourceInfo(const QString &report);
 
-// Asks the encoder at EncoderPath() to describe source (run in WorkDir), and reads its answer.
-// Fails with the encoder's reason when it cannot open the source.
-TResult<TSourceInfo> ProbeSource(const QString &source, TEncoderStop *stop = nullptr);
+// Asks the encoder to describe source, within the probe's time limit (see EncoderLimits), and
+// reads its answer. Fails with the encoder's reason and its run when it cannot open the source.
+TResult<TSourceInfo, TConversionFailure> ProbeSource(const QString &source,
+                                                     TEncoderStop *stop = nullptr);

@@ -6,9 +6,9 @@
 #include <atomic>
 #include <chrono>
 
-// Lets one thread stop the encoder that another thread waits for in RunAndWait: the UI thread
+// Lets one thread stop the encoder that another thread waits for in a blocking run: the UI thread
 // closing the window while the worker converts. A request is final; it also keeps every later
-// RunAndWait with this object from starting its encoder.
+// run with this object from starting its encoder.
 //
 // A stop may also follow another one (it is then requested whenever that one is) and carry a
 // time limit, so that one object tells a run everything that may end it.

@@ -10,9 +10,8 @@
 
 #include "conversion/conversionjudge.h"
 #include "conversion/encodercommand.h"
-#include "conversion/runandwait.h"
-#include "support/encoderfile.h"
-#include "support/processvariables.h"
+#include "conversion/encoderjobs.h"
+#include "conversion/tencoderrunner.h"
 #include "support/tsafeoutputfile.h"
 
 using namespace Qt::StringLiterals;
@@ -22,7 +21,6 @@ using namespace Qt::StringLiterals;
 // encoder's JPEG is baseline. Bit-exact leaves out its comment with the encoder's name.
 // clang-format off
 const QStringList ThmCommandFormat = {
-    u"-nostdin"_s, u"-hide_banner"_s, u"-nostats"_s, u"-loglevel"_s, u"error"_s,
     u"-ss"_s, u"{seconds}"_s, u"-i"_s, u"{video}"_s,
     u"-map"_s, u"0:v:0"_s, u"-frames:v"_s, u"1"_s, u"-vf"_s, u"{fit}"_s,
     u"-c:v"_s, u"mjpeg"_s, u"-q:v"_s, u"2"_s, u"-flags:v"_s, u"+bitexact"_s,
@@ -31,9 +29,6 @@ const QStringList ThmCommandFormat = {
 // clang-format on
 
 namespace {
-
-// The moment of the program's thumbnail.
-constexpr int ThumbnailSeconds = 3;
 
 // Width over height of a display aspect text; 0 when it cannot be read.
 double AspectRatio(const QString &aspect)
@@ -109,12 +104,15 @@ QStringList ThmArguments(const QString &video, const QString &aspect, const QStr
 TResult<void> MakeThmPicture(const QString &video, const QString &aspect, const QString &picture,
                              TEncoderStop *stop)
 {
-    // A video shorter than 3 s gives no frame there: the encoder ends with 0 and writes nothing,
-    // and the first frame stands in.
-    for (const int seconds : {ThumbnailSeconds, 0}) {
-        const TEncoderResult run = RunAndWait(EncoderPath(),
-                                              ThmArguments(video, aspect, picture, seconds),
-                                              WorkDir, stop);
+    // A video shorter than the moment gives no frame there: the encoder ends with 0 and writes
+    // nothing, and the next attempt's moment stands in.
+    for (const int seconds : ThumbnailAttemptSeconds) {
+        TEncoderJob job;
+        job.Arguments = ThmArguments(video, aspect, picture, seconds);
+        job.Sources = {video};
+        job.TimeLimit = EncoderLimits().Picture;
+        job.GracePeriod = EncoderLimits().GracePeriod;
+        const TEncoderResult run = TEncoderRunner::Run(job, stop);
         if (const TResult<void> ran = JudgeRun(run); !ran)
             return ran;
         if (QFileInfo(picture).size() > 0)

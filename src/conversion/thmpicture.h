@@ -12,8 +12,8 @@
 class TEncoderStop;
 
 // The PSP's video list shows, for clip.mp4, the picture clip.THM beside it: a baseline JPEG of
-// 160x120. It shows the source's frame at the moment the program's own thumbnail shows (3 s, or
-// the first frame of a shorter video), with the display aspect of the converted video and black
+// 160x120. It shows the source's frame at the moment the program's own thumbnail shows (see
+// ThumbnailAttemptSeconds), with the display aspect of the converted video and black
 // bars around.
 
 inline constexpr int ThmWidth = 160;
@@ -40,7 +40,8 @@ QStringList ThmArguments(const QString &video, const QString &aspect, const QStr
                          int seconds);
 
 // Writes the picture of video, shown at the display aspect aspect, into the existing file
-// picture: the frame at 3 s, or the first frame when the video is shorter. Fails with the reason,
-// also when stopped.
+// picture: the frame at the thumbnail's moment, or the first frame when the video is shorter (see
+// ThumbnailAttemptSeconds), within the picture's time limit. Fails with the reason, also when
+// stopped.
 TResult<void> MakeThmPicture(const QString &video, const QString &aspect, const QString &picture,
                              TEncoderStop *stop = nullptr);

@@ -148,7 +148,7 @@ void TVideo2H264Thread::BeginFileProgress(qsizetype index, qsizetype count, cons
     ReportProgress();
 }
 
-void TVideo2H264Thread::MeasureSource(const QString &source)
+TResult<void> TVideo2H264Thread::MeasureSource(const QString &source)
 {
     // A source the encoder cannot describe has no known length: its progress shows no share.
     // Only a regular file is asked: reading a pipe beforehand would take the start of its stream
@@ -156,13 +156,18 @@ void TVideo2H264Thread::MeasureSource(const QString &source)
     FProgress.DurationMs = -1;
     FSourceInfo.reset();
     if (QFileInfo(source).isFile()) {
-        if (const TResult<TSourceInfo> probed = ProbeSource(source, &FStop); probed) {
+        const TResult<TSourceInfo, TConversionFailure> probed = ProbeSource(source, &FStop);
+        if (probed) {
             FSourceInfo = probed.Value();
             FProgress.DurationMs = probed.Value().DurationMs;
+        } else if (SourceDidNotAnswer(probed.Error().Run)) {
+            // Asking the conversion the same would end the same way, only later.
+            return Failure(probed.Error().Reason);
         }
     }
     FFileClock.start();
     ReportProgress();
+    return {};
 }
 
 void TVideo2H264Thread::EncoderProgressed(const TEncoderProgress &progress)
@@ -217,12 +222,13 @@ TResult<QString> TVideo2H264Thread::ConvertFile(const QString &entry)
         return Failure(u"the encoder cannot be written: "_s + encoder.Error());
 
     // The one question what the source holds serves the progress display and the conversion.
-    MeasureSource(source);
+    if (const TResult<void> measured = MeasureSource(source); !measured)
+        return Failure(measured.Error());
     // A failed or stopped run leaves no file of its own behind and the output's name as it was.
-    const TConversionResult converted
-        = RunConversion(*FInfo, source, output, &FStop, FVideoEncoders.For(EncoderPath(), &FStop),
-                        [this](const TEncoderProgress &progress) { EncoderProgressed(progress); },
-                        FSourceInfo ? &*FSourceInfo : nullptr);
+    const TConversionResult converted = RunConversion(
+        *FInfo, source, output, &FStop, FVideoEncoders.For(&FStop),
+        [this](const TEncoderProgress &progress) { EncoderProgressed(progress); },
+        FSourceInfo ? &*FSourceInfo : nullptr);
     if (converted)
         return output;
     const TConversionFailure &failure = converted.Error();

@@ -64,7 +64,8 @@ private:
     // Progress of the job for the window, sent without waiting for it: the file that begins, the
     // source's length as the encoder reads it, each report of the encoder, the file's end.
     void BeginFileProgress(qsizetype index, qsizetype count, const QString &entry);
-    void MeasureSource(const QString &source);
+    // Fails when the source did not answer the question (see SourceDidNotAnswer).
+    TResult<void> MeasureSource(const QString &source);
     void EncoderProgressed(const TEncoderProgress &progress);
     void EndFileProgress(bool converted);
     void ReportProgress();

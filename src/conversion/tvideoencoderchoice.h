@@ -3,20 +3,22 @@
 
 #pragma once
 
-#include <QHash>
+#include <optional>
+
 #include <QString>
 
 class TEncoderStop;
 
-// Which video encoder to name in the conversion command for an encoder program: xvid when that
-// build has it, else its native MPEG-4 Visual encoder. Each program is asked once and its answer
-// kept for the life of this object; a program that cannot be run, or a question ended by a stop,
-// gives xvid without being remembered, so it is asked again next time. Used by one thread.
+// Which video encoder to name in the conversion command for the program's encoder: xvid when its
+// build has it, else its native MPEG-4 Visual encoder. The encoder is asked once and its answer
+// kept for the life of this object; an encoder that cannot be run, or a question ended by a stop
+// or its time limit, gives xvid without being remembered, so it is asked again next time. Used
+// by one thread.
 class TVideoEncoderChoice
 {
 public:
-    QString For(const QString &program, TEncoderStop *stop = nullptr);
+    QString For(TEncoderStop *stop = nullptr);
 
 private:
-    QHash<QString, QString> FKnown;
+    std::optional<QString> FKnown;
 };

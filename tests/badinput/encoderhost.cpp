@@ -2,12 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Stands in for the program while it waits for its encoder, so that a test can kill it there:
-// runs its first argument through RunAndWait with the other arguments, in the current folder.
+// runs its first argument through TEncoderRunner::RunProgram with the other arguments, in the
+// current folder.
 
 #include <QCoreApplication>
 #include <QDir>
 
-#include "conversion/runandwait.h"
+#include "conversion/tencoderrunner.h"
 
 int main(int argc, char *argv[])
 {
@@ -16,6 +17,6 @@ int main(int argc, char *argv[])
     if (arguments.isEmpty())
         return 2;
     const QString program = arguments.takeFirst();
-    const TEncoderResult run = RunAndWait(program, arguments, QDir::currentPath());
+    const TEncoderResult run = TEncoderRunner::RunProgram(program, arguments, QDir::currentPath());
     return run.Status == TEncoderStatus::Finished ? run.ExitCode : 3;
 }

@@ -13,8 +13,8 @@ namespace {
 
 QString Ffmpeg(const QStringList &arguments, const QString &output)
 {
-    const TEncoderResult run = RunAndWait(
-        u"ffmpeg"_s, QStringList{u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s} + arguments,
+    const TEncoderResult run = TEncoderRunner::RunProgram(
+        u"ffmpeg"_s, QStringList {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s} + arguments,
         QFileInfo(output).absolutePath());
     return run.Status == TEncoderStatus::Finished && run.ExitCode == 0
                ? QString()
@@ -134,8 +134,8 @@ void TestBadInput::sources_data()
                                 << u"The file has no video track"_s;
     // A silent track stands in for the missing sound.
     QTest::newRow("video only") << u"video only.avi"_s << QString() << QString();
-    QTest::newRow("clip shorter than 3 s") << u"short.avi"_s << u"no frame at 3 seconds"_s
-                                           << QString();
+    // Its first frame stands in for the frame at 3 s.
+    QTest::newRow("clip shorter than 3 s") << u"short.avi"_s << QString() << QString();
     QTest::newRow("4K clip") << u"4k.avi"_s << QString() << QString();
 }
 

@@ -25,7 +25,7 @@ const QString FakeEncoder = QStringLiteral(FAKE_ENCODER);
 // A clip of one colour all over, with sound, so that its thumbnail tells it from another's.
 QString MakeColourClip(const QString &path, const QString &colour)
 {
-    const TEncoderResult run = RunAndWait(
+    const TEncoderResult run = TEncoderRunner::RunProgram(
         u"ffmpeg"_s, {u"-nostdin"_s,    u"-loglevel"_s,
                       u"error"_s,       u"-y"_s,
                       u"-f"_s,          u"lavfi"_s,

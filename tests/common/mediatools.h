@@ -13,8 +13,8 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
-#include "conversion/runandwait.h"
 #include "common/testsupport.h"
+#include "conversion/tencoderrunner.h"
 
 // Makes tiny clips with the encoder's own test sources and reads outputs back with ffprobe and
 // by walking their atoms, independently of the code under test.
@@ -62,7 +62,8 @@ inline QString MakeClip(const QString &encoder, const QString &path, const TClip
     if (!spec.Format.isEmpty())
         arguments << QStringLiteral("-f") << spec.Format;
     arguments << QStringLiteral("file:") + path;
-    const TEncoderResult run = RunAndWait(encoder, arguments, QFileInfo(path).absolutePath());
+    const TEncoderResult run
+        = TEncoderRunner::RunProgram(encoder, arguments, QFileInfo(path).absolutePath());
     return run.Status == TEncoderStatus::Finished && run.ExitCode == 0
                ? QString()
                : QStringLiteral("clip %1 failed: %2").arg(path, run.ErrorTail);

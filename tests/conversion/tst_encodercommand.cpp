@@ -50,8 +50,7 @@ void TestEncoderCommand::defaultSettings()
 {
     // clang-format off
     const QStringList expected = {
-        u"-nostdin"_s, u"-hide_banner"_s, u"-nostats"_s, u"-loglevel"_s, u"error"_s, u"-y"_s,
-        u"-i"_s, u"file:/videos/clip.avi"_s,
+        u"-y"_s, u"-i"_s, u"file:/videos/clip.avi"_s,
         u"-map"_s, u"0:v:0"_s, u"-map"_s, u"0:a:0"_s, u"-map_metadata"_s, u"-1"_s, u"-sn"_s,
         u"-dn"_s, u"-flags:v"_s, u"+bitexact+mv4"_s,
         u"-flags:a"_s, u"+bitexact"_s, u"-c:v"_s, u"libxvid"_s, u"-g"_s, u"300"_s,
@@ -72,11 +71,9 @@ void TestEncoderCommand::defaultSettings()
 // read back.
 void TestEncoderCommand::thumbnail()
 {
-    const QStringList expected = {u"-nostdin"_s, u"-hide_banner"_s, u"-nostats"_s,
-                                  u"-loglevel"_s, u"error"_s, u"-ss"_s, u"3"_s,
-                                  u"-i"_s, u"file:/My Videos/clip:1.avi"_s,
+    const QStringList expected = {u"-ss"_s,       u"3"_s, u"-i"_s, u"file:/My Videos/clip:1.avi"_s,
                                   u"-frames:v"_s, u"1"_s, u"-y"_s, u"thumb%d.jpg"_s};
-    QCOMPARE(ThumbnailArguments(u"/My Videos/clip:1.avi"_s, u"thumb%d.jpg"_s), expected);
+    QCOMPARE(ThumbnailArguments(u"/My Videos/clip:1.avi"_s, u"thumb%d.jpg"_s, 3), expected);
 }
 
 void TestEncoderCommand::valuesArriveAsOneArgument_data()

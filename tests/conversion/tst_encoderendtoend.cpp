@@ -17,7 +17,7 @@
 #include "conversion/outputchoices.h"
 #include "conversion/outputsettings.h"
 #include "conversion/pspprofile.h"
-#include "conversion/runandwait.h"
+#include "conversion/tencoderrunner.h"
 #include "conversion/tencoderstop.h"
 #include "conversion/thmpicture.h"
 #include "conversion/tvideoencoderchoice.h"
@@ -168,7 +168,7 @@ void TestEncoderEndToEnd::defaultSettings()
     TWorkThreadInfo info = DefaultSettingsInfo();
     info.Title = u"Default settings"_s;
     const QString output = Output(u"base.mp4"_s);
-    const QString videoEncoder = TVideoEncoderChoice().For(Encoder());
+    const QString videoEncoder = TVideoEncoderChoice().For();
     QCOMPARE(videoEncoder, u"libxvid"_s);
     const TConversionResult outcome = RunConversion(info, Clip(u"base.avi"_s), output, nullptr,
                                                     videoEncoder);
@@ -434,16 +434,40 @@ void TestEncoderEndToEnd::structureCheckFindsFaults()
     QFETCH(QString, problem);
     const QString output = Output(u"made.mp4"_s);
     QFile::remove(output);
-    const TEncoderResult made = RunAndWait(
-        Encoder(),
-        QStringList{u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-i"_s,
-                    Clip(u"tiny.avi"_s), u"-map"_s, u"0:v:0"_s, u"-map"_s, u"0:a:0"_s,
-                    u"-map_metadata"_s, u"-1"_s, u"-c:v"_s, u"libxvid"_s, u"-s"_s,
-                    u"176x120"_s, u"-r"_s, rate, u"-c:a"_s, u"aac"_s, u"-b:a"_s, u"128k"_s,
-                    u"-ac"_s, u"2"_s, u"-ar"_s, u"44100"_s, u"-metadata"_s, u"title=Made"_s,
-                    u"-f"_s, u"psp"_s}
-            + extra + QStringList{u"file:"_s + output},
-        WorkDir);
+    const TEncoderResult made
+        = TEncoderRunner::RunProgram(Encoder(),
+                                     QStringList {u"-nostdin"_s,
+                                                  u"-loglevel"_s,
+                                                  u"error"_s,
+                                                  u"-y"_s,
+                                                  u"-i"_s,
+                                                  Clip(u"tiny.avi"_s),
+                                                  u"-map"_s,
+                                                  u"0:v:0"_s,
+                                                  u"-map"_s,
+                                                  u"0:a:0"_s,
+                                                  u"-map_metadata"_s,
+                                                  u"-1"_s,
+                                                  u"-c:v"_s,
+                                                  u"libxvid"_s,
+                                                  u"-s"_s,
+                                                  u"176x120"_s,
+                                                  u"-r"_s,
+                                                  rate,
+                                                  u"-c:a"_s,
+                                                  u"aac"_s,
+                                                  u"-b:a"_s,
+                                                  u"128k"_s,
+                                                  u"-ac"_s,
+                                                  u"2"_s,
+                                                  u"-ar"_s,
+                                                  u"44100"_s,
+                                                  u"-metadata"_s,
+                                                  u"title=Made"_s,
+                                                  u"-f"_s,
+                                                  u"psp"_s}
+                                         + extra + QStringList {u"file:"_s + output},
+                                     WorkDir);
     QVERIFY2(made.Status == TEncoderStatus::Finished && made.ExitCode == 0,
              qPrintable(made.ErrorTail));
     if (patch)
@@ -569,21 +593,23 @@ void TestEncoderEndToEnd::thumbnail_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("written");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("frame at 3 s") << u"base.avi"_s << true << QString();
-    QTest::newRow("name with blanks") << u"my clip.avi"_s << true << QString();
-    QTest::newRow("name with a colon") << u"a:b.avi"_s << true << QString();
-    QTest::newRow("clip shorter than 3 s") << u"short.avi"_s << false
-                                           << u"The video has no frame at 3 seconds"_s;
-    QTest::newRow("text file named .avi") << u"text.avi"_s << false << u"Invalid data found"_s;
+    QTest::addColumn<int>("seconds"); // the moment of the frame it shows
+    QTest::newRow("frame at 3 s") << u"base.avi"_s << true << QString() << 3;
+    QTest::newRow("name with blanks") << u"my clip.avi"_s << true << QString() << 3;
+    QTest::newRow("name with a colon") << u"a:b.avi"_s << true << QString() << 3;
+    QTest::newRow("clip shorter than 3 s: its first frame")
+        << u"short.avi"_s << true << QString() << 0;
+    QTest::newRow("text file named .avi") << u"text.avi"_s << false << u"Invalid data found"_s << 0;
 }
 
-// Guards against a thumbnail of another frame than the one at 3 s, and against a video without
-// such a frame keeping the previous video's picture.
+// Guards against a thumbnail of another frame than the one at 3 s (the first of a shorter clip),
+// and against a video without a frame keeping the previous video's picture.
 void TestEncoderEndToEnd::thumbnail()
 {
     QFETCH(QString, source);
     QFETCH(bool, written);
     QFETCH(QString, reason);
+    QFETCH(int, seconds);
     const QString previous = WorkDir + u"thumb1.jpg"_s;
     QVERIFY(WriteFile(previous, "the previous video's picture"));
     const QStringList before = FolderEntries(WorkDir);
@@ -598,13 +624,14 @@ void TestEncoderEndToEnd::thumbnail()
     }
     const QString picture = outcome.Value();
     QCOMPARE(QFileInfo(picture).absolutePath() + u'/', WorkDir);
-    // The old command decoded from the start and dropped everything before 3 s; its picture is
-    // the reference.
+    // The old command decoded from the start and dropped everything before the moment; its
+    // picture is the reference.
     const QString referenceFolder = FDir.filePath(u"reference"_s);
     QVERIFY(QDir().mkpath(referenceFolder));
-    const TEncoderResult reference = RunAndWait(
-        Encoder(), {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-i"_s, Clip(u"base.avi"_s),
-                    u"-ss"_s, u"3"_s, u"-frames:v"_s, u"1"_s, u"-y"_s, u"ref%d.jpg"_s},
+    const TEncoderResult reference = TEncoderRunner::RunProgram(
+        Encoder(),
+        {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-i"_s, u"file:"_s + Clip(source), u"-ss"_s,
+         QString::number(seconds), u"-frames:v"_s, u"1"_s, u"-y"_s, u"ref%d.jpg"_s},
         referenceFolder);
     QCOMPARE(reference.ExitCode, 0);
     QCOMPARE(ReadFile(picture), ReadFile(referenceFolder + u"/ref1.jpg"_s));
@@ -618,11 +645,12 @@ void TestEncoderEndToEnd::stopEndsTheEncoderCleanly()
     TEncoderResult result;
     // -re keeps an endless source at real time, so the encoder is surely busy when asked.
     TBackgroundRun run([&] {
-        result = RunAndWait(Encoder(),
-                            {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-re"_s, u"-f"_s,
-                             u"lavfi"_s, u"-i"_s, u"testsrc2=size=160x120:rate=15"_s,
-                             u"-c:v"_s, u"mpeg4"_s, u"-y"_s, u"file:"_s + output},
-                            WorkDir, &stop);
+        result = TEncoderRunner::RunProgram(Encoder(),
+                                            {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-re"_s,
+                                             u"-f"_s, u"lavfi"_s, u"-i"_s,
+                                             u"testsrc2=size=160x120:rate=15"_s, u"-c:v"_s,
+                                             u"mpeg4"_s, u"-y"_s, u"file:"_s + output},
+                                            WorkDir, &stop);
     });
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(output).size() > 0, 10000);
     stop.RequestStop();

@@ -68,6 +68,7 @@ void TestEncoderJobs::init()
 void TestEncoderJobs::cleanup()
 {
     WorkDir.clear();
+    EncoderLimits() = {};
 }
 
 void TestEncoderJobs::InstallFake()
@@ -109,21 +110,20 @@ void TestEncoderJobs::videoEncoderChoice()
     QFETCH(QString, expected);
     InstallFake();
     TEnvGuard env("FAKEENCODER_PROBE", mode);
-    QCOMPARE(TVideoEncoderChoice().For(EncoderPath()), expected);
+    QCOMPARE(TVideoEncoderChoice().For(), expected);
 }
 
 // Guards against a close that waits forever for an encoder hanging on the build question.
 void TestEncoderJobs::videoEncoderQuestionCanBeStopped()
 {
     InstallFake();
-    const QString program = EncoderPath();
     TEnvGuard env("FAKEENCODER_PROBE", u"hang:graceful"_s);
     TEnvGuard log("FAKEENCODER_LOG", LogPath());
     TEncoderStop stop(std::chrono::milliseconds(200));
     // The asking thread is blocked in the encoder, as the worker is when the window closes.
     TVideoEncoderChoice choice;
     QString answer;
-    TBackgroundRun asking([&] { answer = choice.For(program, &stop); });
+    TBackgroundRun asking([&] { answer = choice.For(&stop); });
     QTRY_VERIFY_WITH_TIMEOUT(ReadFile(LogPath()).contains("ready"), 10000);
     QVERIFY(!asking.Finished());
     stop.RequestStop();
@@ -134,10 +134,10 @@ void TestEncoderJobs::videoEncoderQuestionCanBeStopped()
     // A stopped question is not an answer: the next one asks again.
     {
         TEnvGuard failing("FAKEENCODER_PROBE", u"exit:1"_s);
-        QCOMPARE(choice.For(program), u"mpeg4"_s);
+        QCOMPARE(choice.For(), u"mpeg4"_s);
     }
     // An answer is kept: the build is not asked again.
-    QCOMPARE(choice.For(program), u"mpeg4"_s);
+    QCOMPARE(choice.For(), u"mpeg4"_s);
 }
 
 void TestEncoderJobs::outputThatIsTheSourceIsRefused_data()
@@ -181,7 +181,7 @@ void TestEncoderJobs::thumbnailNeverShowsAnotherPicture()
 
     const TResult<QString> outcome = RunThumbnail(source);
     QVERIFY(!outcome);
-    QCOMPARE(outcome.Error(), u"The video has no frame at 3 seconds"_s);
+    QCOMPARE(outcome.Error(), u"The video has no frame to show"_s);
     QStringList expected = others;
     expected << EncoderFileName();
     expected.sort();
@@ -217,9 +217,8 @@ void TestEncoderJobs::thumbnailTimeLimit()
     QElapsedTimer clock;
     clock.start();
     {
-        TBackgroundRun run([&] {
-            outcome = RunThumbnail(source, &stop, std::chrono::milliseconds(stopped ? 60000 : 1000));
-        });
+        EncoderLimits().Picture = std::chrono::milliseconds(stopped ? 60000 : 1000);
+        TBackgroundRun run([&] { outcome = RunThumbnail(source, &stop); });
         QTRY_VERIFY_WITH_TIMEOUT(ReadFile(LogPath()).contains("ready"), 10000);
         if (stopped)
             stop.RequestStop();

@@ -118,8 +118,8 @@ void TestSourceProbe::probe()
     const QString made = MakeClip(EncoderPath(), path, spec);
     QVERIFY2(made.isEmpty(), qPrintable(made));
 
-    const TResult<TSourceInfo> info = ProbeSource(path);
-    QVERIFY2(info, qPrintable(info ? QString() : info.Error()));
+    const TResult<TSourceInfo, TConversionFailure> info = ProbeSource(path);
+    QVERIFY2(info, qPrintable(info ? QString() : info.Error().Reason));
     QCOMPARE(info.Value().HasVideo, video);
     QCOMPARE(info.Value().HasAudio, channels > 0);
     QVERIFY2(qAbs(info.Value().DurationMs - 2000) <= 100,
@@ -132,9 +132,9 @@ void TestSourceProbe::unreadableSource()
     const QString garbage = FDir.filePath(u"garbage.avi"_s);
     QVERIFY(WriteFile(garbage, QByteArray(4096, 'x')));
     for (const QString &path : {garbage, FDir.filePath(u"missing.avi"_s)}) {
-        const TResult<TSourceInfo> info = ProbeSource(path);
+        const TResult<TSourceInfo, TConversionFailure> info = ProbeSource(path);
         QVERIFY2(!info, qPrintable(path));
-        QVERIFY(!info.Error().isEmpty());
+        QVERIFY(!info.Error().Reason.isEmpty());
     }
 }
 

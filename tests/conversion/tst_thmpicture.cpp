@@ -71,12 +71,16 @@ void TestThmPicture::frameFitsThePicture()
 // in a format chosen by the temporary name's extension, or a path read as an option.
 void TestThmPicture::arguments()
 {
-    const QStringList expected = {
-        u"-nostdin"_s, u"-hide_banner"_s, u"-nostats"_s, u"-loglevel"_s, u"error"_s,
-        u"-ss"_s, u"3"_s, u"-i"_s, u"file:/out/-clip.mp4"_s,
-        u"-map"_s, u"0:v:0"_s, u"-frames:v"_s, u"1"_s, u"-vf"_s, ThmFitArgument(u"16:9"_s),
-        u"-c:v"_s, u"mjpeg"_s, u"-q:v"_s, u"2"_s, u"-flags:v"_s, u"+bitexact"_s,
-        u"-f"_s, u"mjpeg"_s, u"-y"_s, u"file:/out/.-clip.partial.THM"_s};
+    const QStringList expected = {u"-ss"_s,       u"3"_s,
+                                  u"-i"_s,        u"file:/out/-clip.mp4"_s,
+                                  u"-map"_s,      u"0:v:0"_s,
+                                  u"-frames:v"_s, u"1"_s,
+                                  u"-vf"_s,       ThmFitArgument(u"16:9"_s),
+                                  u"-c:v"_s,      u"mjpeg"_s,
+                                  u"-q:v"_s,      u"2"_s,
+                                  u"-flags:v"_s,  u"+bitexact"_s,
+                                  u"-f"_s,        u"mjpeg"_s,
+                                  u"-y"_s,        u"file:/out/.-clip.partial.THM"_s};
     QCOMPARE(ThmArguments(u"/out/-clip.mp4"_s, u"16:9"_s, u"/out/.-clip.partial.THM"_s, 3),
              expected);
 }

@@ -257,7 +257,6 @@ void TestConversionFlow::addWithoutPicture_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reasonPart");
     QTest::newRow("not a video") << u"notes.avi"_s << u"failed"_s;
-    QTest::newRow("shorter than 3 s") << u"short.avi"_s << u"no frame at 3 seconds"_s;
     QTest::newRow("missing file") << u"missing.avi"_s << u"does not exist"_s;
 }
 

@@ -119,12 +119,12 @@ void TestTaskbarProgress::initTestCase()
                      {u"unknown source.avi"_s, Clips::Lasting(Clips::Small(), 20)}});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     // Written as a live stream, Matroska states no length, and the encoder cannot guess one.
-    const TEncoderResult live
-        = RunAndWait(u"ffmpeg"_s,
-                     {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-i"_s,
-                      Clip(u"unknown source.avi"_s), u"-c:v"_s, u"copy"_s, u"-c:a"_s, u"aac"_s,
-                      u"-f"_s, u"matroska"_s, u"-live"_s, u"1"_s, u"file:"_s + Clip(u"live.mkv"_s)},
-                     FClips.path());
+    const TEncoderResult live = TEncoderRunner::RunProgram(
+        u"ffmpeg"_s,
+        {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-y"_s, u"-i"_s, Clip(u"unknown source.avi"_s),
+         u"-c:v"_s, u"copy"_s, u"-c:a"_s, u"aac"_s, u"-f"_s, u"matroska"_s, u"-live"_s, u"1"_s,
+         u"file:"_s + Clip(u"live.mkv"_s)},
+        FClips.path());
     QVERIFY2(live.Status == TEncoderStatus::Finished && live.ExitCode == 0,
              qPrintable(live.ErrorTail));
 }
@@ -245,7 +245,7 @@ void TestTaskbarProgress::twoFiles()
 // Guards against a percentage for a source whose length nobody knows.
 void TestTaskbarProgress::unknownLength()
 {
-    const TResult<TSourceInfo> probed = ProbeSource(Clip(u"live.mkv"_s));
+    const auto probed = ProbeSource(Clip(u"live.mkv"_s));
     QVERIFY(probed);
     QCOMPARE(probed.Value().DurationMs, -1);
 
