@@ -28,6 +28,8 @@
 #include "common/dialogs.h"
 #include "common/formdriver.h"
 #include "controls/tphotothumbpanel.h"
+#include "conversion/taddqueue.h"
+#include "conversion/tencoderstop.h"
 #include "support/encoderfile.h"
 #include "support/processvariables.h"
 #include "ui/tapplication.h"
@@ -72,6 +74,12 @@ void AddFiles(TMainForm &form, const QStringList &files)
         TModalWatcher errors(QMessageBox::Ok);
         ChooseInNextOpenDialog(file);
         Click(form, "pnl1_btnAdd");
+        // Until the thumbnail came or failed, or the session ends the program meanwhile.
+        [[maybe_unused]] const bool added = QTest::qWaitFor(
+            [&form] { return !form.AddQueue()->Busy() || QuitRequest().StopRequested(); },
+            120000);
+        if (QuitRequest().StopRequested())
+            return;
         if (errors.Count() > 0)
             Say(u"error "_s + errors.LastText());
         else if (grid->ThumbItems().Count() > before

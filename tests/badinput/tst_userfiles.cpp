@@ -317,8 +317,8 @@ void TestUserFiles::hangingThumbnail_data()
     QTest::newRow("close picture") << u"close"_s;
 }
 
-// Guards against a thumbnail that hangs keeping the window blocked for ever, without a way to
-// close it, and against the blocked window taking other input meanwhile.
+// Guards against a thumbnail that hangs keeping the window from closing, or from answering the
+// user meanwhile.
 void TestUserFiles::hangingThumbnail()
 {
     QFETCH(QString, end);
@@ -340,7 +340,7 @@ void TestUserFiles::hangingThumbnail()
         if (!ReadFile(log).contains("ready"))
             return;
         actor.stop();
-        user.Click("tabOutput"); // must not get through
+        user.Click("tabOutput"); // the window goes on while the thumbnail waits
         statusAfterClick = user.Status();
         if (end == u"close") {
             sinceClose.start();
@@ -356,7 +356,7 @@ void TestUserFiles::hangingThumbnail()
     const qint64 took = clock.elapsed();
     QVERIFY(LoggedPid(log) > 0);
     QTRY_VERIFY_WITH_TIMEOUT(!Alive(LoggedPid(log)), 5000);
-    QCOMPARE(statusAfterClick, u"Add or delete video files. "_s);
+    QCOMPARE(statusAfterClick, u"Output settings view. "_s);
     if (end == u"limit") {
         QVERIFY2(took >= 60000 && took < 75000, qPrintable(QString::number(took)));
         QCOMPARE(errors.Count(), 1);

@@ -18,8 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
-#include <QMimeData>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +32,7 @@
 #include "common/testsupport.h"
 #include "controls/tphotothumbpanel.h"
 #include "conversion/outputname.h"
+#include "conversion/taddqueue.h"
 #include "conversion/thmpicture.h"
 #include "support/processvariables.h"
 #include "ui/tmainform.h"
@@ -219,14 +220,29 @@ public:
         QTest::mouseClick(Child<QWidget>(name), Qt::LeftButton, {}, QPoint(10, 10));
     }
 
-    // Adds fileName through the open dialog, its name typed or picked with a click.
+    // Adds fileName through the open dialog, its name typed or picked with a click, and waits
+    // until the add queue is done (its failure boxes answered by the caller's watcher).
     void Add(const QString &fileName, bool click = false) const
+    {
+        StartAdd(fileName, click);
+        WaitForAdds();
+    }
+
+    // Adds fileName through the open dialog and returns as the button does, with its thumbnail
+    // still to come.
+    void StartAdd(const QString &fileName, bool click = false) const
     {
         if (click)
             ClickInNextOpenDialog(fileName);
         else
             ChooseInNextOpenDialog(fileName);
         Click("pnl1_btnAdd");
+    }
+
+    // Waits until every queued thumbnail has come or failed; false after timeoutMs.
+    bool WaitForAdds(int timeoutMs = 120000) const
+    {
+        return QTest::qWaitFor([this] { return !FForm->AddQueue()->Busy(); }, timeoutMs);
     }
 
     // Sets the output folder and the title, leaves every other setting as it is.

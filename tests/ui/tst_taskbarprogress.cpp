@@ -157,6 +157,7 @@ void TestTaskbarProgress::Convert(const QStringList &sources)
 {
     QVERIFY(DropUrls(FUser->Form(), FileUrls(sources)));
     QTRY_COMPARE_WITH_TIMEOUT(FUser->Grid()->ThumbItems().Count(), sources.size(), 60000);
+    QVERIFY(FUser->WaitForAdds()); // Go waits for the list to be complete
     FUser->SetOutput(FUser->Temp(u"out/"_s));
 
     auto *bar = FUser->Child<TFlatProgressBar>("FlatProgressBar1");
