@@ -375,6 +375,9 @@ void TMainForm::AddVideo(const QString &fileName)
     } catch (const std::exception &) {
         // A picture file that cannot be read: its thumbnail run says why, in the queue's order.
     }
+    // Seen and selectable at once, with a picture that says its frame is still to come.
+    if (!item->HasBitmap())
+        item->setBitmap(QImage(u":/images/pending.png"_s));
     FQueuedItems.insert(FAddQueue->Enqueue(fileName), grid->ThumbItems().Count() - 1);
     UpdateAddingLook();
 }

@@ -301,6 +301,12 @@ inline QImage NoPicture()
     return QImage(QStringLiteral(":/images/nopicture.png"));
 }
 
+// The picture a video shows in the list while its frame is still being grabbed.
+inline QImage PendingPicture()
+{
+    return QImage(QStringLiteral(":/images/pending.png"));
+}
+
 // Adds each source through the open dialog (its name typed, or picked with a click), expecting a
 // thumbnail, or the error box with a reason that contains addErrors' entry where there is one.
 inline void AddAll(TUserSession &user, const QStringList &sources,

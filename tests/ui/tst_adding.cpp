@@ -92,6 +92,7 @@ void TestAdding::addDuringSlowThumbnail()
     FUser->StartAdd(Clip(u"first clip.avi"_s));
     // The video is in the list at once, its picture still to come.
     QCOMPARE(FUser->Grid()->ThumbItems().Count(), 1);
+    QCOMPARE(FUser->Grid()->ThumbItems().Items(0)->Bitmap(), PendingPicture());
     QVERIFY(FUser->Child<QScrollArea>("pnl1_ScrollBox")->isVisible());
     QCOMPARE(FUser->Status(), u"Adding video 1 of 1: first clip.avi"_s);
     QTRY_VERIFY_WITH_TIMEOUT(ReadFile(log).contains("ready"), 20000);
@@ -100,7 +101,7 @@ void TestAdding::addDuringSlowThumbnail()
 
     FUser->StartAdd(Clip(u"second.mov"_s));
     QCOMPARE(FUser->Grid()->ThumbItems().Count(), 2);
-    QVERIFY(!FUser->Grid()->ThumbItems().Items(0)->HasBitmap());
+    QCOMPARE(FUser->Grid()->ThumbItems().Items(1)->Bitmap(), PendingPicture());
     QCOMPARE(FUser->Status(), u"Adding video 1 of 2: first clip.avi"_s);
     // Removing and converting wait for the list; the rest of the window goes on.
     FUser->Grid()->setSelectedIndex(1);

@@ -159,7 +159,7 @@ void TestFileDrop::dropInOutputView()
     FUser->Click("tabOutput");
     QVERIFY(DropUrls(FUser->Form(), FileUrls({Clip(u"b clip.avi"_s)})));
     QTRY_COMPARE_WITH_TIMEOUT(FUser->Grid()->ThumbItems().Count(), 1, 60000);
-    QTRY_VERIFY(!FUser->Grid()->ThumbItems().Items(0)->Bitmap().isNull());
+    QVERIFY(FUser->WaitForAdds());
     QVERIFY(!FUser->Child<QScrollArea>("pnl1_ScrollBox")->isVisible());
     QVERIFY(FUser->Child<QWidget>("pnl3_grpOutputOptions")->isVisible());
     QCOMPARE(FUser->Status(), u"Output settings view. "_s);

@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -53,8 +54,9 @@ bool LoadFonts()
     return true;
 }
 
-// The list's stand-in picture, rendered from its drawing at the drawing's own size (the list's
-// cell), so the cell shows it pixel for pixel.
+// The list's stand-in pictures (for a frame still to come, and for one that could not be
+// grabbed), each rendered from its drawing at the drawing's own size (the list's cell), so the
+// cell shows it pixel for pixel; the PNG takes the drawing's name.
 bool AddNoPicture(TPictureSet &set, const QString &path, QString *error)
 {
     QSvgRenderer renderer(path);
@@ -72,8 +74,9 @@ bool AddNoPicture(TPictureSet &set, const QString &path, QString *error)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "png");
-    set.Shown.insert(u"nopicture.png"_s, image);
-    set.Files.insert(u"nopicture.png"_s, bytes);
+    const QString name = QFileInfo(path).completeBaseName() + u".png"_s;
+    set.Shown.insert(name, image);
+    set.Files.insert(name, bytes);
     return true;
 }
 
@@ -107,7 +110,8 @@ int main(int argc, char *argv[])
     }
 
     TPictureSet set = DrawAllPictures(forms, icon);
-    if (!AddNoPicture(set, checkout + u"/resources/nopicture.svg"_s, &error)) {
+    if (!AddNoPicture(set, checkout + u"/resources/nopicture.svg"_s, &error)
+        || !AddNoPicture(set, checkout + u"/resources/pending.svg"_s, &error)) {
         std::fprintf(stderr, "drawpictures: %s\n", qPrintable(error));
         return 1;
     }
