@@ -14,7 +14,7 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-base-
                 libgl-dev libjpeg62-turbo-dev ffmpeg fontconfig fonts-dejavu-core
                 fonts-liberation2)
 TEST_PACKAGES=(libbenchmark-dev xvfb xauth xdotool imagemagick mediainfo desktop-file-utils
-               dpkg-dev lintian appstream man-db dbus-daemon)
+               dpkg-dev lintian appstream man-db dbus-daemon libfuse3-dev fuse3)
 
 install_missing() {
     local missing=()

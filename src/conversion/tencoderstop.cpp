@@ -20,19 +20,7 @@ void TEncoderStop::RequestStop()
 
 bool TEncoderStop::StopRequested() const
 {
-    return FStopRequested.load() || TimedOut() || (FFollows && FFollows->StopRequested());
-}
-
-void TEncoderStop::SetTimeLimit(std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    FDeadline.store(deadline.time_since_epoch().count());
-}
-
-bool TEncoderStop::TimedOut() const
-{
-    const auto deadline = FDeadline.load();
-    return deadline != 0 && std::chrono::steady_clock::now().time_since_epoch().count() >= deadline;
+    return FStopRequested.load() || (FFollows && FFollows->StopRequested());
 }
 
 std::chrono::milliseconds TEncoderStop::GracePeriod() const

@@ -10,8 +10,8 @@
 // closing the window while the worker converts. A request is final; it also keeps every later
 // run with this object from starting its encoder.
 //
-// A stop may also follow another one (it is then requested whenever that one is) and carry a
-// time limit, so that one object tells a run everything that may end it.
+// A stop may also follow another one (it is then requested whenever that one is), so that one
+// object tells a run everything that may end it. Time limits belong to the run (see TEncoderJob).
 class TEncoderStop
 {
 public:
@@ -26,20 +26,13 @@ public:
 
     // Callable from any thread, any number of times, and from a signal handler.
     void RequestStop();
-    // Own request, the followed stop's, or the time limit passed.
+    // Own request, or the followed stop's.
     bool StopRequested() const;
-
-    // Counts as requested once limit has passed from now. Set on the thread that runs the encoder,
-    // before the run.
-    void SetTimeLimit(std::chrono::milliseconds limit);
-    // Whether the time limit has passed.
-    bool TimedOut() const;
 
     std::chrono::milliseconds GracePeriod() const;
 
 private:
     std::atomic<bool> FStopRequested {false};
-    std::atomic<std::chrono::steady_clock::rep> FDeadline {0}; // 0: no limit
     const std::chrono::milliseconds FGracePeriod;
     const TEncoderStop *FFollows;
 };

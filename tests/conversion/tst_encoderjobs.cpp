@@ -12,7 +12,9 @@
 #include "common/defaultsettings.h"
 #include "common/testsupport.h"
 #include "conversion/encoderjobs.h"
+#include "conversion/sourceprobe.h"
 #include "conversion/tencoderstop.h"
+#include "conversion/thmpicture.h"
 #include "conversion/tvideoencoderchoice.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
@@ -242,7 +244,8 @@ void TestEncoderJobs::sourceThatBlocksIsRefused_data()
     QTest::newRow("missing") << u"missing"_s << u"The file does not exist"_s;
 }
 
-// Guards against an encoder started on a source whose reading can wait for ever.
+// Guards against an encoder started on a source whose reading can wait for ever, by any of the
+// runs that read it: the thumbnail, the description, the conversion and the PSP picture.
 void TestEncoderJobs::sourceThatBlocksIsRefused()
 {
     QFETCH(QString, kind);
@@ -272,6 +275,14 @@ void TestEncoderJobs::sourceThatBlocksIsRefused()
     const TConversionResult conversion = RunConversion(DefaultSettingsInfo(), source, output);
     QVERIFY(!conversion);
     QVERIFY2(conversion.Error().Reason.startsWith(reason), qPrintable(conversion.Error().Reason));
+    const auto described = ProbeSource(source);
+    QVERIFY(!described);
+    QVERIFY2(described.Error().Reason.startsWith(reason), qPrintable(described.Error().Reason));
+    const QString thm = FDir->filePath(u"clip.THM"_s);
+    QVERIFY(WriteFile(thm, QByteArray()));
+    const TResult<void> picture = MakeThmPicture(source, u"4:3"_s, thm);
+    QVERIFY(!picture);
+    QVERIFY2(picture.Error().startsWith(reason), qPrintable(picture.Error()));
     QVERIFY(!QFileInfo::exists(LogPath())); // the encoder never ran
     QCOMPARE(FolderEntries(FDir->filePath(u"out"_s)), QStringList());
 }

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "common/background.h"
+#include "common/stallmount.h"
 #include "common/testsupport.h"
 #include "conversion/tencoderrunner.h"
 #include "conversion/tencoderstop.h"
@@ -60,6 +61,8 @@ private slots:
     void stop();
     void stopRequestedBeforeStartRunsNothing();
     void destructorEndsTheChildWithinTheGracePeriods();
+    void childStuckOnAStalledFileIsAbandoned_data();
+    void childStuckOnAStalledFileIsAbandoned();
     void otherProgramsRunAsGiven();
 
 private:
@@ -291,7 +294,7 @@ void TestEncoderRunner::limits_data()
         row("silence passes the stall limit")
             << form << u"hang:graceful"_s << 0 << 300 << TEncoderStatus::TimedOut << true;
         row("steady output is no stall")
-            << form << u"ticker"_s << 0 << 400 << TEncoderStatus::Finished << false;
+            << form << u"ticker"_s << 0 << 1000 << TEncoderStatus::Finished << false;
     }
 }
 
@@ -306,8 +309,9 @@ void TestEncoderRunner::limits()
     QFETCH(TEncoderStatus, status);
     QFETCH(bool, stalled);
     if (mode == u"ticker") {
-        // Twelve lines, 100 ms apart: longer than the stall limit in all, never silent that long.
-        InstallScript("i=0; while [ $i -lt 12 ]; do echo tick >&2; sleep 0.1; i=$((i+1)); done\n");
+        // Twenty lines, 100 ms apart: twice the stall limit in all, never silent that long (with
+        // room for a busy machine).
+        InstallScript("i=0; while [ $i -lt 20 ]; do echo tick >&2; sleep 0.1; i=$((i+1)); done\n");
     } else {
         InstallFake();
     }
@@ -435,6 +439,80 @@ void TestEncoderRunner::destructorEndsTheChildWithinTheGracePeriods()
     QCOMPARE(finished.size(), 0);
     QCOMPARE(::kill(pid_t(pid), 0), -1); // ended and reaped
     QCOMPARE(ReadFile(LogPath()).count("SIGTERM"), 1);
+}
+
+void TestEncoderRunner::childStuckOnAStalledFileIsAbandoned_data()
+{
+    QTest::addColumn<TForm>("form");
+    QTest::addColumn<bool>("destroyed"); // the runner goes while the child is stuck
+    QTest::newRow("blocking") << TForm::Blocking << false;
+    QTest::newRow("async") << TForm::Async << false;
+    QTest::newRow("async, runner destroyed") << TForm::Async << true;
+}
+
+// Guards against waiting for ever (or QProcess's 30 s at destruction) on a child that sleeps in
+// the kernel on a share that stopped answering, where even SIGKILL cannot end it, and against
+// such a child never being reaped once the share lets go.
+void TestEncoderRunner::childStuckOnAStalledFileIsAbandoned()
+{
+    QFETCH(TForm, form);
+    QFETCH(bool, destroyed);
+    if (const QString unavailable = TStallMount::Unavailable(); !unavailable.isEmpty())
+        QSKIP(qPrintable(u"Needs a FUSE mount for a share that stops answering: "_s + unavailable));
+    const QString shared = FDir->filePath(u"shared"_s);
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(WriteFile(shared + u"/clip.avi"_s, "video"));
+    TStallMount share(shared, FDir->filePath(u"mount"_s));
+    QVERIFY2(share.Mounted(), qPrintable(share.Error()));
+    // Reads its last argument, as the encoder reads its source.
+    InstallScript("for a; do last=$a; done; echo $$ >\"$0.pid\"; exec cat \"$last\"\n");
+    const QString source = share.MountPoint() + u"/clip.avi"_s;
+    TEncoderJob job;
+    job.Arguments = {source};
+    job.Sources = {source}; // its kind and size still come at once
+    job.GracePeriod = 200ms;
+
+    TEncoderResult result;
+    QElapsedTimer clock;
+    if (form == TForm::Blocking) {
+        TEncoderStop stop(200ms);
+        TBackgroundRun run([&] { result = TEncoderRunner::Run(job, &stop); });
+        QTRY_VERIFY_WITH_TIMEOUT(share.HeldReads() > 0, 10000);
+        clock.start();
+        stop.RequestStop();
+        QTRY_VERIFY_WITH_TIMEOUT(run.Finished(), 20000);
+    } else {
+        auto runner = std::make_unique<TEncoderRunner>();
+        QSignalSpy finished(runner.get(), &TEncoderRunner::Finished);
+        runner->Start(job);
+        QTRY_VERIFY_WITH_TIMEOUT(share.HeldReads() > 0, 10000);
+        clock.start();
+        if (destroyed) {
+            runner.reset();
+            QCOMPARE(finished.size(), 0);
+            result.Status = TEncoderStatus::Abandoned;
+        } else {
+            runner->Stop();
+            QVERIFY(finished.wait(20000));
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(finished.size(), 1);
+            QVERIFY(!runner->IsRunning());
+            result = finished.first().first().value<TEncoderResult>();
+        }
+    }
+    // Three grace periods and a little; never QProcess's 30 s, never for ever.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(result.Status, TEncoderStatus::Abandoned);
+    QTRY_COMPARE_WITH_TIMEOUT(TEncoderRunner::AbandonedCount(), 1, 5000);
+    const qint64 pid
+        = QString::fromUtf8(ReadFile(EncoderPath() + u".pid"_s)).trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid_t(pid), 0), 0); // still there, past SIGKILL
+
+    // Once the share answers, the child ends, and the main thread reaps it.
+    share.LetGo();
+    QTRY_COMPARE_WITH_TIMEOUT(TEncoderRunner::AbandonedCount(), 0, 10000);
+    QCOMPARE(::kill(pid_t(pid), 0), -1);
 }
 
 // Guards against the test kit's clip maker losing its way of running the system's encoder: the

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,8 +12,11 @@
 #include "common/clipcatalogue.h"
 #include "common/defaultsettings.h"
 #include "common/mediatools.h"
+#include "common/stallmount.h"
 #include "common/testsupport.h"
+#include "conversion/encoderjobs.h"
 #include "conversion/tconversionhost.h"
+#include "conversion/tencoderrunner.h"
 #include "conversion/thmpicture.h"
 #include "conversion/tvideo2h264thread.h"
 #include "conversion/tworkthreadinfo.h"
@@ -36,7 +40,15 @@ public:
     int Opened = 0;
     bool Ended = false;
 
-    void SetStatusText(const QString &text) override { Statuses << text; }
+    // Runs while the worker waits for the status line to be shown, before it goes on.
+    std::function<void(const QString &)> StatusShown;
+
+    void SetStatusText(const QString &text) override
+    {
+        Statuses << text;
+        if (StatusShown)
+            StatusShown(text);
+    }
     void ShowInformation(const QString &text) override { Informations << text; }
     void AskQuestion(const QString &text, std::function<void(bool)> answered) override
     {
@@ -70,6 +82,9 @@ private slots:
     void answerOpensFolder();
     void deletedEncoderIsWrittenAgain();
     void stopRemovesPartialOutput();
+    void queuedSourceReplacedByAPipe();
+    void stalledSourceIsAbandoned_data();
+    void stalledSourceIsAbandoned();
 
 private:
     // Runs a worker over sources into the output folder and waits for its end step.
@@ -112,6 +127,7 @@ void TestVideo2H264Thread::init()
 {
     QDir(Out()).removeRecursively();
     FInfo = DefaultSettingsInfo();
+    EncoderLimits() = {};
 }
 
 void TestVideo2H264Thread::Convert(const QStringList &sources, TRecordingHost &host,
@@ -299,6 +315,77 @@ void TestVideo2H264Thread::stopRemovesPartialOutput()
     QVERIFY(::kill(pid, 0) != 0); // no encoder outlives the stop
     QVERIFY(host.Informations.isEmpty());
     QCOMPARE(host.Questions, 0);
+}
+
+// Guards against a source that became a named pipe after it was added keeping the encoder waiting
+// for ever, and against it holding up the files after it.
+void TestVideo2H264Thread::queuedSourceReplacedByAPipe()
+{
+    const QString folder = FDir.filePath(u"swap/"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList sources
+        = {folder + u"first.mov"_s, folder + u"second.avi"_s, folder + u"third.avi"_s};
+    QVERIFY(QFile::copy(Clip(u"other/clip one.mov"_s), sources[0]));
+    QVERIFY(QFile::copy(Clip(u"clip one.avi"_s), sources[1]));
+    QVERIFY(QFile::copy(Clip(u"a.b.avi"_s), sources[2]));
+    TRecordingHost host;
+    // While the first file converts, the second becomes a pipe that nobody writes.
+    host.StatusShown = [&](const QString &text) {
+        if (text == u"Generating %1 ..."_s.arg(Out() + u"first.mp4"_s)) {
+            QVERIFY(QFile::remove(sources[1]));
+            QCOMPARE(::mkfifo(QFile::encodeName(sources[1]).constData(), 0600), 0);
+        }
+    };
+    Convert(sources, host);
+
+    QCOMPARE(host.Statuses.last(), CompletedWithErrors);
+    const QStringList lines = host.Informations.first().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[1].startsWith(sources[1] + u": It is a named pipe"_s), qPrintable(lines[1]));
+    QCOMPARE(FolderEntries(Out()),
+             (QStringList {u"first.THM"_s, u"first.mp4"_s, u"third.THM"_s, u"third.mp4"_s}));
+}
+
+void TestVideo2H264Thread::stalledSourceIsAbandoned_data()
+{
+    QTest::addColumn<int>("answeredOpens"); // how many runs still read the source in full
+    QTest::newRow("stops answering the description") << 0;
+    QTest::newRow("stops answering the conversion") << 1;
+}
+
+// Guards against a source on a share that stopped answering hanging the worker (its encoder
+// sleeps in the kernel past SIGKILL), before or during the conversion: the file is given up as
+// not answering, and the next one converts.
+void TestVideo2H264Thread::stalledSourceIsAbandoned()
+{
+    QFETCH(int, answeredOpens);
+    if (const QString unavailable = TStallMount::Unavailable(); !unavailable.isEmpty())
+        QSKIP(qPrintable(u"Needs a FUSE mount for a share that stops answering: "_s + unavailable));
+    const QString shared = FDir.filePath(u"shared"_s);
+    QVERIFY(QDir().mkpath(shared));
+    if (!QFileInfo::exists(shared + u"/stalled.avi"_s))
+        QVERIFY(QFile::copy(Clip(u"clip one.avi"_s), shared + u"/stalled.avi"_s));
+    TStallMount share(shared, FDir.filePath(u"share"_s), answeredOpens);
+    QVERIFY2(share.Mounted(), qPrintable(share.Error()));
+    const QString stalled = share.MountPoint() + u"/stalled.avi"_s;
+    // Shorter than the program's, so the test does not wait a minute: room enough for the
+    // encoder to start and reach its first read.
+    EncoderLimits().Probe = std::chrono::seconds(3);
+    EncoderLimits().ConversionStall = std::chrono::seconds(3);
+    EncoderLimits().GracePeriod = std::chrono::milliseconds(200);
+
+    TRecordingHost host;
+    Convert({stalled, Clip(u"two.mov"_s)}, host);
+
+    QVERIFY(share.HeldReads() > 0);
+    QCOMPARE(host.Statuses.last(), CompletedWithErrors);
+    const QStringList lines = host.Informations.first().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[1].startsWith(stalled + u": The file did not answer"_s), qPrintable(lines[1]));
+    QCOMPARE(FolderEntries(Out()), (QStringList {u"two.THM"_s, u"two.mp4"_s}));
+    QCOMPARE(TEncoderRunner::AbandonedCount(), 1);
+    share.LetGo();
+    QTRY_COMPARE_WITH_TIMEOUT(TEncoderRunner::AbandonedCount(), 0, 10000);
 }
 
 QTEST_GUILESS_MAIN(TestVideo2H264Thread)
