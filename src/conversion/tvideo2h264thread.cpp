@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 
 #include "conversion/encoderjobs.h"
 #include "conversion/outputname.h"
@@ -62,26 +63,47 @@ QString TVideo2H264Thread::FailureLine(const QString &source, const QString &rea
     return QDir::toNativeSeparators(source) + u": "_s + reason;
 }
 
+// The worker never waits for the UI thread to take a call: the UI thread waits for the worker
+// at a close, and a call it cannot take then would hold both for ever. What the worker has to
+// wait for (the report's box, the closing question) it waits for on a condition that a stop
+// also meets.
 void TVideo2H264Thread::CallUi(const std::function<void()> &call)
 {
-    QMetaObject::invokeMethod(FUiContext, call, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(FUiContext, call, Qt::QueuedConnection);
 }
 
 void TVideo2H264Thread::UpdateStatus()
 {
-    const QString text = FStatusText;
-    CallUi([this, text] { FHost->SetStatusText(text); });
+    CallUi([host = FHost, text = FStatusText] { host->SetStatusText(text); });
 }
 
 void TVideo2H264Thread::ShowStatusMessage()
 {
-    const QString text = FStatusText;
-    CallUi([this, text] { FHost->ShowInformation(text); });
+    {
+        const std::lock_guard lock(FAnswerMutex);
+        FInformationClosed = false;
+    }
+    // The worker object lives on the UI thread and is deleted there, so the pointer can be
+    // asked there: a stop may have ended the worker before the call is taken.
+    CallUi([worker = QPointer<TVideo2H264Thread>(this), host = FHost, text = FStatusText] {
+        if (!worker || worker->Stopping())
+            return;
+        host->ShowInformation(text);
+        if (worker) {
+            {
+                const std::lock_guard lock(worker->FAnswerMutex);
+                worker->FInformationClosed = true;
+            }
+            worker->FAnswerReady.notify_all();
+        }
+    });
+    std::unique_lock lock(FAnswerMutex);
+    FAnswerReady.wait(lock, [this] { return FInformationClosed || FStopping; });
 }
 
 void TVideo2H264Thread::OpenOutputFolder()
 {
-    CallUi([this] { FHost->OpenOutputFolder(); });
+    CallUi([host = FHost] { host->OpenOutputFolder(); });
 }
 
 bool TVideo2H264Thread::AskOpenOutputFolder()
@@ -216,7 +238,8 @@ TResult<QString> TVideo2H264Thread::ConvertFile(const QString &entry)
 
 void TVideo2H264Thread::ProcessJob()
 {
-    if (FInfo->OutputDir.isEmpty() || !QDir().mkpath(FInfo->OutputDir))
+    // The Go button made and checked the folder (see MakeOutputFolder).
+    if (FInfo->OutputDir.isEmpty())
         return;
 
     // What an earlier run of the program left when it was killed mid-file.

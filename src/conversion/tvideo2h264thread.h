@@ -34,7 +34,8 @@ public:
                                     TConversionHost *host);
 
     // UI thread: stops the running encoder at once (its partial output is removed), converts no
-    // further file and shows no box and no question. The caller waits for the thread to end.
+    // further file and shows no box and no question. The caller may wait for the thread to end
+    // without taking events: the worker waits for no call into the UI thread.
     void Stop();
     bool Stopping() const { return FStopping; }
     // Every file is done: only the report and the closing question may still be open.
@@ -78,6 +79,7 @@ private:
     std::mutex FAnswerMutex;
     std::condition_variable FAnswerReady;
     std::optional<bool> FAnswer;
+    bool FInformationClosed = false;
     TConversionProgress FProgress;
     std::optional<TSourceInfo> FSourceInfo; // what the encoder said of the current source
     QElapsedTimer FFileClock; // how long the current file's encode has taken

@@ -86,6 +86,12 @@ QStringList VideoFileExtensions()
         for (const QRegularExpressionMatch &match : pattern.globalMatch(filter))
             extensions << match.captured(1).toLower();
     }
+    // What cameras, phones, discs and downloads commonly come as, beyond the dialog's types.
+    for (const QString &extension : {u"m4v"_s, u"mkv"_s, u"webm"_s, u"mpeg"_s, u"ts"_s, u"m2ts"_s,
+                                     u"mts"_s, u"vob"_s, u"flv"_s, u"wmv"_s, u"ogv"_s, u"3g2"_s}) {
+        if (!extensions.contains(extension))
+            extensions << extension;
+    }
     return extensions;
 }
 
@@ -95,14 +101,18 @@ bool IsVideoFileName(const QString &fileName)
     return dot > 0 && VideoFileExtensions().contains(fileName.mid(dot + 1).toLower());
 }
 
-QStringList ExpandDroppedPaths(const QStringList &paths)
+QStringList ExpandDroppedPaths(const QStringList &paths, QStringList *emptyFolders)
 {
     QStringList files;
     for (const QString &path : paths) {
-        if (QFileInfo(path).isDir())
+        if (QFileInfo(path).isDir()) {
+            const qsizetype before = files.size();
             AddFolder(path, files);
-        else
+            if (files.size() == before && emptyFolders)
+                *emptyFolders << path;
+        } else {
             files << path;
+        }
     }
     return files;
 }

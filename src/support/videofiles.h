@@ -12,7 +12,8 @@
 // The open dialog's filter entries, "AVI Files (*.avi)" and so on, the last one "All Files (*)".
 QStringList VideoFileFilters();
 
-// The extensions of the video types among them, in lower case and without the dot.
+// The extensions that count as videos where a folder is searched, in lower case and without the
+// dot: the open dialog's types first, then the other common video containers.
 QStringList VideoFileExtensions();
 
 // Whether the name ends in one of VideoFileExtensions(), in any case.
@@ -23,5 +24,6 @@ bool IsVideoFileName(const QString &fileName);
 // in name order, a subfolder's files at the subfolder's place. Hidden entries and entries that
 // are not regular files are left out inside folders, and links to folders are not followed
 // there, so a link back up cannot make the search endless. A path that names nothing is kept, so
-// that its add says what is wrong with it.
-QStringList ExpandDroppedPaths(const QStringList &paths);
+// that its add says what is wrong with it. emptyFolders, when given, receives the dropped folders
+// that hold no video, so that the user can be told.
+QStringList ExpandDroppedPaths(const QStringList &paths, QStringList *emptyFolders = nullptr);

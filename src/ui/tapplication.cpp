@@ -13,6 +13,7 @@
 
 #include "conversion/tencoderstop.h"
 #include "ui/tmainform.h"
+#include "ui/userreport.h"
 
 #ifndef Q_OS_WIN
 #include <csignal>
@@ -98,7 +99,7 @@ void TApplication::StopRequested()
 
 QString TApplication::Title()
 {
-    return u"Quenbry"_s;
+    return ProgramTitle();
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
@@ -121,33 +122,24 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 
 void TApplication::RunHandler(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const std::exception &error) {
-        ShowError(QString::fromUtf8(error.what()));
-    } catch (...) {
-        ShowError(u"An unknown error occurred."_s);
-    }
+    ::RunHandler(handler);
 }
 
 void TApplication::ShowError(const QString &text)
 {
-    QMessageBox::critical(activeWindow(), Title(), text);
+    ::ShowError(text);
 }
 
 int TApplication::RunMainForm()
 {
     auto form = std::make_unique<TMainForm>();
-    MainForm = form.get();
     if (!form->StartupError().isEmpty()) {
         QMessageBox::critical(nullptr, Title(), form->StartupError());
         form.reset();
-        MainForm = nullptr;
         return 1;
     }
     form->show();
     const int result = exec();
     form.reset();
-    MainForm = nullptr;
     return result;
 }

@@ -21,16 +21,17 @@ TFileDropTarget::TFileDropTarget(QWidget *window)
     }
 }
 
-QStringList TFileDropTarget::LocalPaths(const QMimeData *data)
+QStringList TFileDropTarget::LocalPaths(const QMimeData *data, QStringList *leftOut)
 {
     if (!data || !data->hasUrls())
         return {};
     QStringList paths;
     const QList<QUrl> urls = data->urls();
     for (const QUrl &url : urls) {
-        if (!url.isLocalFile() || url.toLocalFile().isEmpty())
-            return {};
-        paths << url.toLocalFile();
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths << url.toLocalFile();
+        else if (leftOut)
+            *leftOut << url.toDisplayString();
     }
     return paths;
 }
@@ -42,18 +43,19 @@ bool TFileDropTarget::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
 
     auto *drop = static_cast<QDropEvent *>(event);
-    const QStringList paths = LocalPaths(drop->mimeData());
+    QStringList leftOut;
+    const QStringList paths = LocalPaths(drop->mimeData(), &leftOut);
     if (paths.isEmpty() && watched != FWindow)
         return false; // text for a text field: its own business
     // Copy or link, never move: the file manager must not delete what it thinks was moved here.
     const Qt::DropActions possible = drop->possibleActions();
-    if (paths.isEmpty() || FBusy || !(possible & (Qt::CopyAction | Qt::LinkAction))) {
+    if (paths.isEmpty() || !(possible & (Qt::CopyAction | Qt::LinkAction))) {
         drop->ignore();
         return true;
     }
     drop->setDropAction(possible & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
     drop->accept();
     if (type == QEvent::Drop)
-        emit FilesDropped(paths);
+        emit FilesDropped(paths, leftOut);
     return true;
 }

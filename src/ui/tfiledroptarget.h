@@ -10,8 +10,9 @@ class QMimeData;
 class QWidget;
 
 // Lets a window take files and folders dropped on it from a file manager. While dragging, the
-// pointer shows whether a drop would be taken: only when every dragged item is a local file or
-// folder, and not while the window is busy with an earlier drop. A drop hands over the paths.
+// pointer shows whether a drop would be taken: when at least one dragged item is a local file or
+// folder. A drop hands over the local paths, and what it could not take (web addresses, files
+// inside archives) so that the user can be told.
 // It watches the window and those of its children that take drops of their own (the text
 // fields), so that dropping files means the same anywhere on the window; text dragged onto a
 // text field still goes into the field.
@@ -22,21 +23,16 @@ class TFileDropTarget : public QObject
 public:
     explicit TFileDropTarget(QWidget *window);
 
-    // A busy target refuses drops.
-    void SetBusy(bool busy) { FBusy = busy; }
-    bool Busy() const { return FBusy; }
-
-    // The local paths that data names, in its order; empty when it names none, or anything that
-    // is not a local file (a web address, a file inside an archive).
-    static QStringList LocalPaths(const QMimeData *data);
-
 signals:
-    void FilesDropped(const QStringList &paths);
+    void FilesDropped(const QStringList &paths, const QStringList &leftOut);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The local paths that data names, in its order; what it names that is not a local file (a
+    // web address, a file inside an archive) goes to leftOut, when given, as the address reads.
+    static QStringList LocalPaths(const QMimeData *data, QStringList *leftOut = nullptr);
+
     QWidget *FWindow;
-    bool FBusy = false;
 };

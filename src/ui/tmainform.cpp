@@ -1,12 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Quenbry Developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The generated form names its parameter after the form, MainForm; included before the global
-// of that name is declared, it shadows nothing.
-// clang-format off
-#include "ui_mainunit.h"
-// clang-format on
-
 #include "ui/tmainform.h"
 
 #include <stdexcept>
@@ -16,54 +10,39 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
 #include "controls/jpegloader.h"
-#include "conversion/encoderjobs.h"
 #include "conversion/outputchoices.h"
-#include "conversion/tencoderstop.h"
+#include "conversion/outputfolder.h"
+#include "conversion/taddqueue.h"
 #include "conversion/tvideo2h264thread.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
 #include "support/filehelpers.h"
 #include "support/processvariables.h"
 #include "support/videofiles.h"
-#include "ui/blockedrun.h"
 #include "ui/browseforfolder.h"
 #include "ui/plaintooltip.h"
 #include "ui/taboutform.h"
-#include "ui/tapplication.h"
 #include "ui/tfiledroptarget.h"
 #include "ui/tinformationbox.h"
 #include "ui/tlauncherentry.h"
+#include "ui/userreport.h"
+#include "ui_mainunit.h"
 
 using namespace Qt::StringLiterals;
-
-TMainForm *MainForm = nullptr;
 
 namespace {
 const QColor AboutHoverColor(255, 0, 255);
 const QColor AboutColor(255, 255, 255);
-
-// Why no output folder can be made at folder, in the user's words: the nearest part of the path
-// that exists tells what stands in the way.
-QString FolderProblem(const QString &folder)
-{
-    if (folder.isEmpty())
-        return u"no folder is given"_s;
-    QFileInfo level(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
-    while (!level.exists() && !level.isRoot())
-        level = QFileInfo(level.absolutePath());
-    const QString path = QDir::toNativeSeparators(level.absoluteFilePath());
-    if (!level.isDir())
-        return u"%1 is a file, not a folder"_s.arg(path);
-    return u"no folder can be made in %1"_s.arg(path);
-}
+// How much of a command that cannot be used now still shows.
+constexpr qreal UnavailableOpacity = 0.35;
 } // namespace
 
 TMainForm::TMainForm(QWidget *parent)
@@ -77,7 +56,7 @@ TMainForm::TMainForm(QWidget *parent)
     // gives it; this frameless window never draws it.
     winId();
     if (QWindow *window = windowHandle())
-        window->setTitle(TApplication::Title());
+        window->setTitle(ProgramTitle());
     FUi->edtOutputPath->setText(QDir::toNativeSeparators(QDir::homePath() + u"/My_PSP/"_s));
 
     tmrProgress = new QTimer(this);
@@ -85,27 +64,33 @@ TMainForm::TMainForm(QWidget *parent)
     tmrProgress->setInterval(100);
 
     FLauncherEntry = std::make_unique<TLauncherEntry>(u"quenbry.desktop"_s);
+    FAddQueue = new TAddQueue(this);
     ConnectHandlers();
-    // Key preview: the window sees every key release first, whichever control has the focus.
-    qApp->installEventFilter(this);
+    // Key preview: the window sees every key release first, whichever of its controls has the
+    // focus.
+    installEventFilter(this);
+    const QList<QWidget *> controls = findChildren<QWidget *>();
+    for (QWidget *control : controls)
+        control->installEventFilter(this);
     FormCreate();
 }
 
 TMainForm::~TMainForm()
 {
-    qApp->removeEventFilter(this);
     // Also when the session ends the program without a close: the worker must be gone before the
-    // job record it borrows.
+    // job record it borrows, and no thumbnail run may outlive the work folder.
+    FAddQueue->Clear();
     StopConversion();
+    delete FAddQueue;
+    FAddQueue = nullptr;
     FormDestroy();
 }
 
 template<typename Sender, typename Signal>
 void TMainForm::Handle(Sender *sender, Signal signal, void (TMainForm::*handler)())
 {
-    connect(sender, signal, this, [this, handler] { TApplication::RunHandler([this, handler] {
-        (this->*handler)();
-    }); });
+    connect(sender, signal, this,
+            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
 }
 
 void TMainForm::ConnectHandlers()
@@ -129,10 +114,14 @@ void TMainForm::ConnectHandlers()
     Handle(FUi->lblAbout, &TLabel::MouseMoved, &TMainForm::lblAboutMouseMove);
     Handle(FUi->lblAbout, &TLabel::MouseLeft, &TMainForm::lblAboutMouseLeave);
     Handle(tmrProgress, &QTimer::timeout, &TMainForm::tmrProgressTimer);
-    // Queued: the file manager waits for the drop to be taken, not for the thumbnails.
+    // Queued: the file manager waits for the drop to be taken, not for a folder to be searched.
     FDropTarget = new TFileDropTarget(this);
     connect(FDropTarget, &TFileDropTarget::FilesDropped, this, &TMainForm::FormFilesDropped,
             Qt::QueuedConnection);
+    connect(FAddQueue, &TAddQueue::Progressed, this, &TMainForm::AddQueueProgressed);
+    connect(FAddQueue, &TAddQueue::Added, this, &TMainForm::VideoAdded);
+    connect(FAddQueue, &TAddQueue::Failed, this, &TMainForm::VideoFailed);
+    connect(FAddQueue, &TAddQueue::Emptied, this, &TMainForm::AddQueueEmptied);
 }
 
 void TMainForm::FormCreate()
@@ -298,12 +287,19 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         const bool first = focus ? watched == focus : watched == this;
         if (first && widget->window() == this && !key->isAutoRepeat())
             FormKeyUp(key->key(), key->modifiers());
+        // Nor may the list's own key handling remove a video while adds fill it.
+        if (watched == FUi->PhotoThumbPanel1 && key->key() == Qt::Key_Delete && Adding())
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::FormKeyUp(int key, Qt::KeyboardModifiers modifiers)
 {
+    // The add queue fills the list's positions it has handed out: nothing may be removed until
+    // it is done.
+    if (key == Qt::Key_Delete && Adding())
+        return;
     FUi->PhotoThumbPanel1->KeyUp(key, modifiers);
 }
 
@@ -369,34 +365,103 @@ void TMainForm::pnl1_btnAddClick()
 
 void TMainForm::AddVideo(const QString &fileName)
 {
-    // A close during an earlier video of the same add ends the add.
     if (FClosed)
         return;
-    TThumbItem *item = FUi->PhotoThumbPanel1->ThumbItems().Add();
-    // Each step that fails ends the add with a message; the new item stays in the list.
-    item->setFileName(fileName);
-    if (const TResult<void> encoder = EnsureEncoder(); !encoder)
-        throw std::runtime_error(
-            QString(u"The encoder cannot be written: "_s + encoder.Error()).toStdString());
-    // The window stays blocked while the encoder runs, but the close picture, a close from the
-    // desktop and the session's signals still end the program.
-    TEncoderStop closing(std::chrono::seconds(1), &QuitRequest());
-    TResult<QString> thumbnail = Failure(QString());
-    FThumbnailStop = &closing;
-    RunBlocked([&] { thumbnail = RunThumbnail(fileName, &closing); }, closing,
-               {FUi->Image1, FUi->Image2});
-    FThumbnailStop = nullptr;
-    const auto removePicture = qScopeGuard([&thumbnail] {
-        if (thumbnail)
-            QFile::remove(thumbnail.Value());
-    });
-    if (closing.StopRequested())
-        return; // the program is ending; there is nobody left to tell
-    if (!thumbnail)
-        throw std::runtime_error(u"No thumbnail could be made for %1:\n%2"_s
-                                     .arg(QDir::toNativeSeparators(fileName), thumbnail.Error())
-                                     .toStdString());
-    item->setBitmapFromJpegFile(thumbnail.Value());
+    TPhotoThumbPanel *grid = FUi->PhotoThumbPanel1;
+    TThumbItem *item = grid->ThumbItems().Add();
+    try {
+        item->setFileName(fileName);
+    } catch (const std::exception &) {
+        // A picture file that cannot be read: its thumbnail run says why, in the queue's order.
+    }
+    // Seen and selectable at once, with a picture that says its frame is still to come.
+    if (!item->HasBitmap())
+        item->setBitmap(QImage(u":/images/pending.png"_s));
+    FQueuedItems.insert(FAddQueue->Enqueue(fileName), grid->ThumbItems().Count() - 1);
+    UpdateAddingLook();
+}
+
+bool TMainForm::Adding() const
+{
+    return FAddQueue && FAddQueue->Busy();
+}
+
+void TMainForm::UpdateAddingLook()
+{
+    const bool adding = Adding();
+    for (QWidget *command :
+         {static_cast<QWidget *>(FUi->pnl1_btnDelete), static_cast<QWidget *>(FUi->pnl1_btnDelAll),
+          static_cast<QWidget *>(FUi->pnl3_btnGo)}) {
+        if (!adding) {
+            command->setGraphicsEffect(nullptr);
+        } else if (!command->graphicsEffect()) {
+            auto *faded = new QGraphicsOpacityEffect(command);
+            faded->setOpacity(UnavailableOpacity);
+            command->setGraphicsEffect(faded);
+        }
+    }
+}
+
+void TMainForm::AddQueueProgressed(qsizetype number, qsizetype count, const QString &file)
+{
+    // The line goes back to what it showed once the queue is done, unless something else writes
+    // it meanwhile; then that is what it goes back to.
+    if (FAddingText.isEmpty() || FUi->sb_status->text() != FAddingText)
+        FTextBeforeAdding = FUi->sb_status->text();
+    FAddingText
+        = u"Adding video %1 of %2: %3"_s.arg(number).arg(count).arg(QFileInfo(file).fileName());
+    SetStatusText(FAddingText);
+}
+
+void TMainForm::AddQueueEmptied()
+{
+    if (!FAddingText.isEmpty() && FUi->sb_status->text() == FAddingText)
+        SetStatusText(FTextBeforeAdding);
+    FAddingText.clear();
+    FTextBeforeAdding.clear();
+    UpdateAddingLook();
+}
+
+void TMainForm::VideoAdded(quint64 id, const QString &file, const QString &picture)
+{
+    const int index = FQueuedItems.value(id, -1);
+    FQueuedItems.remove(id);
+    TPhotoThumbPanel *grid = FUi->PhotoThumbPanel1;
+    if (index < 0 || index >= grid->ThumbItems().Count())
+        return;
+    try {
+        grid->ThumbItems().Items(index)->setBitmapFromJpegFile(picture);
+    } catch (const std::exception &error) {
+        FQueuedItems.insert(id, index);
+        VideoFailed(id, file, QString::fromUtf8(error.what()));
+        return;
+    }
+    grid->DrawThumbs();
+}
+
+void TMainForm::VideoFailed(quint64 id, const QString &file, const QString &reason)
+{
+    const int index = FQueuedItems.value(id, -1);
+    FQueuedItems.remove(id);
+    TPhotoThumbPanel *grid = FUi->PhotoThumbPanel1;
+    // The video stays in the list, as it will still be converted, so it must be seen and
+    // selectable: a plain picture stands in for its frame.
+    if (index >= 0 && index < grid->ThumbItems().Count()) {
+        grid->ThumbItems().Items(index)->setBitmap(QImage(u":/images/nopicture.png"_s));
+        grid->DrawThumbs();
+    }
+    // The next video waits until this one's box is answered, so that boxes keep the list's
+    // order; no loop of its own holds the window meanwhile.
+    FAddQueue->Hold();
+    auto *box = new QMessageBox(
+        QMessageBox::Critical, ProgramTitle(),
+        u"No thumbnail could be made for %1:\n%2"_s.arg(QDir::toNativeSeparators(file), reason),
+        QMessageBox::Ok, this);
+    box->setObjectName(u"AddFailure"_s);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    connect(box, &QMessageBox::finished, FAddQueue, &TAddQueue::Resume);
+    box->show();
 }
 
 void TMainForm::ShowVideoList()
@@ -409,37 +474,37 @@ void TMainForm::ShowVideoList()
     }
 }
 
-void TMainForm::FormFilesDropped(const QStringList &paths)
+void TMainForm::FormFilesDropped(const QStringList &paths, const QStringList &leftOut)
 {
-    const QStringList files = ExpandDroppedPaths(paths);
-    FDropTarget->SetBusy(true);
-    const QString before = FUi->sb_status->text();
-    QString counting;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (files.size() > 1) {
-            counting = u"Adding video %1 of %2: %3"_s.arg(i + 1).arg(files.size()).arg(
-                QFileInfo(files[i]).fileName());
-            SetStatusText(counting);
-            // The thumbnail blocks this thread: the line must be painted before it starts.
-            FUi->sb_status->repaint();
-        }
-        // Each file its own add: a failure shows its message, then the next file follows.
-        TApplication::RunHandler([this, &files, i] {
-            AddVideo(files[i]);
-            if (FViewIndex == 0)
-                ShowVideoList();
-            else
-                FUi->PhotoThumbPanel1->setSelectedIndex(0); // the list shows when its view does
-        });
+    QStringList emptyFolders;
+    const QStringList files = ExpandDroppedPaths(paths, &emptyFolders);
+    for (const QString &file : files)
+        AddVideo(file);
+    if (!files.isEmpty()) {
+        if (FViewIndex == 0)
+            ShowVideoList();
+        else
+            FUi->PhotoThumbPanel1->setSelectedIndex(0); // the list shows when its view does
     }
-    // Unless something else has written the line meanwhile (the worker), it shows what it showed.
-    if (!counting.isEmpty() && FUi->sb_status->text() == counting)
-        SetStatusText(before);
-    FDropTarget->SetBusy(false);
+    if (leftOut.isEmpty() && emptyFolders.isEmpty())
+        return;
+    QStringList lines;
+    for (const QString &address : leftOut)
+        lines << u"%1: not a file on this computer"_s.arg(address);
+    for (const QString &folder : std::as_const(emptyFolders))
+        lines << u"%1: a folder without videos"_s.arg(QDir::toNativeSeparators(folder));
+    auto *box = new QMessageBox(QMessageBox::Information, ProgramTitle(),
+                                u"Not added:\n"_s + lines.join(u'\n'), QMessageBox::Ok, this);
+    box->setObjectName(u"DropLeftOut"_s);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
 }
 
 void TMainForm::pnl1_btnDeleteClick()
 {
+    if (Adding())
+        return;
     TPhotoThumbPanel *grid = FUi->PhotoThumbPanel1;
     const int index = grid->SelectedIndex();
     if (index < 0 || index >= grid->ThumbItems().Count())
@@ -450,22 +515,35 @@ void TMainForm::pnl1_btnDeleteClick()
 
 void TMainForm::pnl1_btnDelAllClick()
 {
+    if (Adding())
+        return;
     FUi->PhotoThumbPanel1->ThumbItems().Clear();
     FUi->PhotoThumbPanel1->DrawThumbs();
 }
 
 void TMainForm::pnl3_btnGoClick()
 {
+    if (Adding())
+        return; // the list is not complete yet
     if (IsConverting) {
-        QMessageBox box(QMessageBox::NoIcon, TApplication::Title(),
+        QMessageBox box(QMessageBox::NoIcon, ProgramTitle(),
                         u"The application is converting video to PSP format, just wait."_s,
                         QMessageBox::Ok, this);
         box.exec();
         return;
     }
 
-    const TResult<QString> chosenFolder = OutputFolderFromText(FUi->edtOutputPath->text());
-    const QString folder = chosenFolder ? chosenFolder.Value() : QString();
+    // A folder that cannot be made (no text, no permission, a file in the way) would start a
+    // worker that converts nothing and says nothing: refuse it here instead.
+    const TResult<QString> folder = MakeOutputFolder(FUi->edtOutputPath->text());
+    if (!folder) {
+        QMessageBox box(QMessageBox::Critical, ProgramTitle(), u"Unable to create directory."_s,
+                        QMessageBox::Ok, this);
+        box.setInformativeText(folder.Error());
+        box.exec();
+        return;
+    }
+
     QStringList files;
     const TThumbItems &items = FUi->PhotoThumbPanel1->ThumbItems();
     for (int i = 0; i < items.Count(); ++i)
@@ -480,20 +558,7 @@ void TMainForm::pnl3_btnGoClick()
     choices.Channels = FUi->cmbChannels->currentIndex();
     choices.Volume = FUi->cmbOutputVolume->currentIndex();
     choices.Title = FUi->Edit1->text();
-    FillWorkThreadInfo(*FWorkInfo, choices, folder, files);
-
-    // A folder that cannot be made (no text, no permission, a file in the way) would start a
-    // worker that converts nothing and says nothing: refuse it here instead.
-    const bool folderReady = chosenFolder && !folder.isEmpty()
-                             && (QFileInfo(folder).isDir() || QDir().mkpath(folder))
-                             && QFileInfo(folder).isDir();
-    if (!folderReady) {
-        QMessageBox box(QMessageBox::Critical, TApplication::Title(),
-                        u"Unable to create directory."_s, QMessageBox::Ok, this);
-        box.setInformativeText(chosenFolder ? FolderProblem(folder) : chosenFolder.Error());
-        box.exec();
-        return;
-    }
+    FillWorkThreadInfo(*FWorkInfo, choices, folder.Value(), files);
 
     FWorker = TVideo2H264Thread::Start(FWorkInfo.get(), this, this);
     IsConverting = true;
@@ -516,8 +581,8 @@ void TMainForm::ShowInformation(const QString &text)
 
 void TMainForm::AskQuestion(const QString &text, std::function<void(bool)> answered)
 {
-    auto *box = new QMessageBox(QMessageBox::Question, TApplication::Title(),
-                                text, QMessageBox::Yes | QMessageBox::No, this);
+    auto *box = new QMessageBox(QMessageBox::Question, ProgramTitle(), text,
+                                QMessageBox::Yes | QMessageBox::No, this);
     box->setObjectName(u"ConversionQuestion"_s);
     // The window stays usable while the question waits for an answer.
     box->setWindowModality(Qt::NonModal);
@@ -560,7 +625,7 @@ void TMainForm::ConversionProgressed(const TConversionProgress &progress)
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     if (FWorker && !FWorker->Reporting()) {
-        QMessageBox box(QMessageBox::Question, TApplication::Title(),
+        QMessageBox box(QMessageBox::Question, ProgramTitle(),
                         u"A conversion is running. Stop it and quit?"_s,
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setObjectName(u"StopQuestion"_s);
@@ -570,9 +635,15 @@ void TMainForm::closeEvent(QCloseEvent *event)
         }
     }
     StopConversion();
+    // The thumbnail under way is stopped, politely and then firmly, and the rest forgotten.
     FClosed = true;
-    if (FThumbnailStop)
-        FThumbnailStop->RequestStop();
+    FAddQueue->Clear();
+    // The add's own boxes go with the window they belong to.
+    const QList<QMessageBox *> boxes = findChildren<QMessageBox *>();
+    for (QMessageBox *box : boxes) {
+        if (box->objectName() == u"AddFailure" || box->objectName() == u"DropLeftOut")
+            box->reject();
+    }
     event->accept();
 }
 
@@ -585,11 +656,10 @@ void TMainForm::StopConversion()
         FInformationBox->reject();
     if (FQuestionBox)
         FQuestionBox->reject();
-    // The worker may be waiting in a call into this thread: keep answering those until it ends.
-    // A nested event loop would not do: after the application was told to quit, it returns at
-    // once.
-    while (FWorker && !FWorker->wait(10))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The worker waits for no call into this thread (it only posts them, and what it waits for
+    // a stop also ends), so this thread can wait for it without taking events; the calls it
+    // posted meanwhile find it stopping and do nothing.
+    FWorker->wait();
     if (FWorker)
         ConversionEnded();
 }

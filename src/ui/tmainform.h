@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -12,7 +13,7 @@
 
 class QMessageBox;
 class QTimer;
-class TEncoderStop;
+class TAddQueue;
 class TFileDropTarget;
 class TLauncherEntry;
 class TVideo2H264Thread;
@@ -41,6 +42,8 @@ public:
     QString StartupError() const { return FStartupError; }
 
     TWorkThreadInfo *WorkInfo() const { return FWorkInfo.get(); }
+    // The videos whose thumbnails are still to come.
+    TAddQueue *AddQueue() const { return FAddQueue; }
 
     // Shows the controls of the view FViewIndex names and hides the others.
     void UpdateView();
@@ -93,17 +96,24 @@ private:
     void pnl1_btnDelAllClick();
     void pnl3_btnGoClick();
 
-    // One video of an add: a new item at the end of the list, its thumbnail grabbed by the
-    // encoder. A step that fails throws with the message for the user; the item stays.
+    // One video of an add: a new item at the end of the list at once, its thumbnail queued.
     void AddVideo(const QString &fileName);
     // After an add: the list, with its first video framed, replaces the empty-list picture.
     void ShowVideoList();
     // Files and folders dropped on the window, in either view: each video is added as if chosen
-    // in the open dialog, one after another.
-    void FormFilesDropped(const QStringList &paths);
+    // in the open dialog; what the drop could not take is said once, after it.
+    void FormFilesDropped(const QStringList &paths, const QStringList &leftOut);
 
-    // Stops a running conversion and waits for its worker to end, answering the worker's calls
-    // into this thread meanwhile.
+    // What the add queue reports.
+    void AddQueueProgressed(qsizetype number, qsizetype count, const QString &file);
+    void VideoAdded(quint64 id, const QString &file, const QString &picture);
+    void VideoFailed(quint64 id, const QString &file, const QString &reason);
+    void AddQueueEmptied();
+    // Delete, Delete all and Go do nothing while videos are being added, and look it.
+    void UpdateAddingLook();
+    bool Adding() const;
+
+    // Stops a running conversion and waits for its worker to end.
     void StopConversion();
     // Raises control among its kind: a picture or label above the other pictures and labels, but
     // never above the scroll box and the group boxes, which always lie above all of them.
@@ -119,11 +129,11 @@ private:
     QString FOpenFolder; // where the video open dialog was last left
     std::unique_ptr<TWorkThreadInfo> FWorkInfo;
     QString FStartupError;
-    TEncoderStop *FThumbnailStop = nullptr; // the thumbnail run under way, stopped by a close
+    TAddQueue *FAddQueue = nullptr;
+    QHash<quint64, int> FQueuedItems; // the list position of each video of the add queue
+    QString FAddingText; // the status line the add queue wrote last
+    QString FTextBeforeAdding; // what that line replaced
     bool FClosed = false;
     TFileDropTarget *FDropTarget = nullptr;
     std::unique_ptr<TLauncherEntry> FLauncherEntry;
 };
-
-// The one main window, reachable process-wide while it exists.
-extern TMainForm *MainForm;

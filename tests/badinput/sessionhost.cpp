@@ -28,6 +28,8 @@
 #include "common/dialogs.h"
 #include "common/formdriver.h"
 #include "controls/tphotothumbpanel.h"
+#include "conversion/taddqueue.h"
+#include "conversion/tencoderstop.h"
 #include "support/encoderfile.h"
 #include "support/processvariables.h"
 #include "ui/tapplication.h"
@@ -72,6 +74,12 @@ void AddFiles(TMainForm &form, const QStringList &files)
         TModalWatcher errors(QMessageBox::Ok);
         ChooseInNextOpenDialog(file);
         Click(form, "pnl1_btnAdd");
+        // Until the thumbnail came or failed, or the session ends the program meanwhile.
+        [[maybe_unused]] const bool added = QTest::qWaitFor(
+            [&form] { return !form.AddQueue()->Busy() || QuitRequest().StopRequested(); },
+            120000);
+        if (QuitRequest().StopRequested())
+            return;
         if (errors.Count() > 0)
             Say(u"error "_s + errors.LastText());
         else if (grid->ThumbItems().Count() > before
@@ -110,7 +118,6 @@ int main(int argc, char *argv[])
         = mode == u"convert" && !arguments.isEmpty() ? arguments.takeFirst() : QString();
 
     auto form = std::make_unique<TMainForm>();
-    MainForm = form.get();
     if (!form->StartupError().isEmpty()) {
         Say(u"startup-error "_s + form->StartupError());
         return 1;
@@ -137,7 +144,6 @@ int main(int argc, char *argv[])
     });
     const int result = QCoreApplication::exec();
     form.reset();
-    MainForm = nullptr;
     Say(u"ended %1"_s.arg(result));
     return result;
 }

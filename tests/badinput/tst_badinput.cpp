@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "common/clipcatalogue.h"
 #include "common/testmain.h"
 #include "common/userdriver.h"
 
@@ -71,21 +72,12 @@ private:
 void TestBadInput::initTestCase()
 {
     QVERIFY(FClips.isValid());
-    TClipSpec clip;
-    clip.Seconds = 4;
-    clip.Size = u"160x120"_s;
-    TClipSpec shortClip = clip;
-    shortClip.Seconds = 2;
-    TClipSpec videoOnly = clip;
-    videoOnly.AudioChannels = 0;
-    TClipSpec audioOnly = clip;
-    audioOnly.Video = false;
-    TClipSpec huge = clip; // 4K, but only a few frames, so that it stays quick
-    huge.Size = u"3840x2160"_s;
-    huge.Rate = 2;
-    huge.Seconds = 3.5;
-    TClipSpec longer = clip;
-    longer.Seconds = 8;
+    const TClipSpec clip = Clips::Small();
+    const TClipSpec shortClip = Clips::Short();
+    const TClipSpec videoOnly = Clips::Silent(clip);
+    const TClipSpec audioOnly = Clips::SoundOnly(clip);
+    const TClipSpec huge = Clips::Huge();
+    const TClipSpec longer = Clips::Lasting(clip, 8);
     QString failure = MakeClips(
         u"ffmpeg"_s, FClips.path(),
         {{u"good.avi"_s, clip}, {u"short.avi"_s, shortClip}, {u"video only.avi"_s, videoOnly},

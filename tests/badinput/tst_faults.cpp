@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 
+#include "common/clipcatalogue.h"
 #include "common/testmain.h"
 #include "common/userdriver.h"
 #include "conversion/encoderjobs.h"
@@ -75,15 +76,9 @@ private:
 void TestFaults::initTestCase()
 {
     QVERIFY(FClips.isValid());
-    TClipSpec clip;
-    clip.Seconds = 4;
-    clip.Size = u"160x120"_s;
-    // Long enough that the encoder is still at work when the test acts on it mid-file.
-    TClipSpec longClip = clip;
-    longClip.Seconds = 20;
-    longClip.Size = u"320x240"_s;
-    const QString failure = MakeClips(u"ffmpeg"_s, FClips.path(),
-                                      {{u"next.avi"_s, clip}, {u"long.avi"_s, longClip}});
+    const QString failure
+        = MakeClips(u"ffmpeg"_s, FClips.path(),
+                    {{u"next.avi"_s, Clips::Small()}, {u"long.avi"_s, Clips::Long()}});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 
+#include "common/clipcatalogue.h"
 #include "common/testmain.h"
 #include "common/userdriver.h"
 #include "support/privatefolder.h"
@@ -112,14 +113,9 @@ private:
 void TestUserFiles::initTestCase()
 {
     QVERIFY(FClips.isValid());
-    TClipSpec clip;
-    clip.Seconds = 4;
-    clip.Size = u"160x120"_s;
-    TClipSpec longer = clip;
-    longer.Seconds = 6;
-    TClipSpec longClip = clip;
-    longClip.Seconds = 30;
-    longClip.Size = u"320x240"_s;
+    const TClipSpec clip = Clips::Small();
+    const TClipSpec longer = Clips::Lasting(clip, 6);
+    const TClipSpec longClip = Clips::Lasting(Clips::Long(), 30);
     const QString failure = MakeClips(u"ffmpeg"_s, FClips.path(),
                                       {{u"clip.avi"_s, clip},
                                        {u"- my 'clip'.avi"_s, clip},
@@ -326,8 +322,8 @@ void TestUserFiles::hangingThumbnail_data()
     QTest::newRow("close picture") << u"close"_s;
 }
 
-// Guards against a thumbnail that hangs keeping the window blocked for ever, without a way to
-// close it, and against the blocked window taking other input meanwhile.
+// Guards against a thumbnail that hangs keeping the window from closing, or from answering the
+// user meanwhile.
 void TestUserFiles::hangingThumbnail()
 {
     QFETCH(QString, end);
@@ -349,7 +345,7 @@ void TestUserFiles::hangingThumbnail()
         if (!ReadFile(log).contains("ready"))
             return;
         actor.stop();
-        user.Click("tabOutput"); // must not get through
+        user.Click("tabOutput"); // the window goes on while the thumbnail waits
         statusAfterClick = user.Status();
         if (end == u"close") {
             sinceClose.start();
@@ -365,7 +361,7 @@ void TestUserFiles::hangingThumbnail()
     const qint64 took = clock.elapsed();
     QVERIFY(LoggedPid(log) > 0);
     QTRY_VERIFY_WITH_TIMEOUT(!Alive(LoggedPid(log)), 5000);
-    QCOMPARE(statusAfterClick, u"Add or delete video files. "_s);
+    QCOMPARE(statusAfterClick, u"Output settings view. "_s);
     if (end == u"limit") {
         QVERIFY2(took >= 60000 && took < 75000, qPrintable(QString::number(took)));
         QCOMPARE(errors.Count(), 1);

@@ -18,8 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
-#include <QMimeData>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +32,7 @@
 #include "common/testsupport.h"
 #include "controls/tphotothumbpanel.h"
 #include "conversion/outputname.h"
+#include "conversion/taddqueue.h"
 #include "conversion/thmpicture.h"
 #include "support/processvariables.h"
 #include "ui/tmainform.h"
@@ -186,7 +187,6 @@ public:
         , FTmpDir(std::make_unique<TEnvGuard>("TMPDIR", FTemp->path()))
         , FForm(std::make_unique<TMainForm>())
     {
-        MainForm = FForm.get();
         FWorkDir = WorkDir;
         if (FForm->StartupError().isEmpty()) {
             FForm->show();
@@ -197,7 +197,6 @@ public:
     ~TUserSession()
     {
         FForm.reset();
-        MainForm = nullptr;
         // Never leave one running, whatever the test found.
         for (const pid_t pid : EncoderProcesses(FWorkDir))
             ::kill(pid, SIGKILL);
@@ -221,14 +220,29 @@ public:
         QTest::mouseClick(Child<QWidget>(name), Qt::LeftButton, {}, QPoint(10, 10));
     }
 
-    // Adds fileName through the open dialog, its name typed or picked with a click.
+    // Adds fileName through the open dialog, its name typed or picked with a click, and waits
+    // until the add queue is done (its failure boxes answered by the caller's watcher).
     void Add(const QString &fileName, bool click = false) const
+    {
+        StartAdd(fileName, click);
+        WaitForAdds();
+    }
+
+    // Adds fileName through the open dialog and returns as the button does, with its thumbnail
+    // still to come.
+    void StartAdd(const QString &fileName, bool click = false) const
     {
         if (click)
             ClickInNextOpenDialog(fileName);
         else
             ChooseInNextOpenDialog(fileName);
         Click("pnl1_btnAdd");
+    }
+
+    // Waits until every queued thumbnail has come or failed; false after timeoutMs.
+    bool WaitForAdds(int timeoutMs = 120000) const
+    {
+        return QTest::qWaitFor([this] { return !FForm->AddQueue()->Busy(); }, timeoutMs);
     }
 
     // Sets the output folder and the title, leaves every other setting as it is.
@@ -281,6 +295,18 @@ inline const QString Completed = QStringLiteral("PSP video file generation compl
 inline const QString CompletedWithErrors
     = QStringLiteral("PSP video file generation completed with errors.");
 
+// The picture a video shows in the list when none could be grabbed from it.
+inline QImage NoPicture()
+{
+    return QImage(QStringLiteral(":/images/nopicture.png"));
+}
+
+// The picture a video shows in the list while its frame is still being grabbed.
+inline QImage PendingPicture()
+{
+    return QImage(QStringLiteral(":/images/pending.png"));
+}
+
 // Adds each source through the open dialog (its name typed, or picked with a click), expecting a
 // thumbnail, or the error box with a reason that contains addErrors' entry where there is one.
 inline void AddAll(TUserSession &user, const QStringList &sources,
@@ -306,7 +332,7 @@ inline void AddAll(TUserSession &user, const QStringList &sources,
             QVERIFY2(boxes.LastText().startsWith(prefix), qPrintable(boxes.LastText()));
             QVERIFY2(boxes.LastText().mid(prefix.size()).contains(addError, Qt::CaseInsensitive),
                      qPrintable(boxes.LastText()));
-            QVERIFY(item->Bitmap().isNull());
+            QCOMPARE(item->Bitmap(), NoPicture());
         }
     }
 }

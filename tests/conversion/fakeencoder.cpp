@@ -4,7 +4,9 @@
 // Stands in for the encoder where the real one cannot be made to misbehave on demand. Its
 // behaviour comes from the environment, so it can be started with the real encoder's arguments:
 //   FAKEENCODER_MODE  record | exit:N | crash | spam | hang:graceful | hang:ignoreint |
-//                     hang:stubborn   (unset: exit 0 without a word)
+//                     hang:stubborn | delay:MS   (unset: exit 0 without a word); delay waits MS
+//                     milliseconds and then runs the real encoder (ffmpeg from the search path)
+//                     with its arguments: a slow disk, but the real work.
 //   FAKEENCODER_LOG   file that receives what the fake saw: its folder, its arguments, its
 //                     input, "pid=N" and "ready" once it waits, and each signal it was sent.
 //   FAKEENCODER_PARTIAL  when set, a hanging fake first writes a few bytes to its last argument
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -131,6 +134,16 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "noise line %d\n", i);
         std::fprintf(stderr, "frame=1\rframe=2\rthe last words\n");
         return 3;
+    }
+    if (mode.rfind("delay:", 0) == 0) {
+        LogLine("pid=" + std::to_string(::getpid()));
+        Log("ready\n");
+        const long ms = std::atol(mode.c_str() + 6);
+        timespec left = {ms / 1000, (ms % 1000) * 1000000L};
+        while (::nanosleep(&left, &left) != 0 && errno == EINTR) { }
+        argv[0] = const_cast<char *>("ffmpeg");
+        ::execvp("ffmpeg", argv);
+        return 92;
     }
     if (mode.rfind("hang:", 0) == 0) {
         const std::string kind = mode.substr(5);

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "common/background.h"
+#include "common/clipcatalogue.h"
 #include "common/defaultsettings.h"
 #include "common/mediatools.h"
 #include "common/testsupport.h"
@@ -131,23 +132,16 @@ void TestEncoderEndToEnd::initTestCase()
     const TResult<void> saved = SaveEncoder(Encoder());
     QVERIFY2(saved, qPrintable(saved ? QString() : saved.Error()));
 
-    TClipSpec base;
-    TClipSpec mono;
-    mono.AudioChannels = 1;
-    TClipSpec shortClip;
-    shortClip.Seconds = 2;
-    TClipSpec silent;
-    silent.AudioChannels = 0;
-    TClipSpec audioOnly;
-    audioOnly.Video = false;
+    const TClipSpec base = Clips::Full();
+    const TClipSpec mono = Clips::Mono(base);
+    const TClipSpec shortClip = Clips::Lasting(base, 2);
+    const TClipSpec silent = Clips::Silent(base);
+    const TClipSpec audioOnly = Clips::SoundOnly(base);
     TClipSpec mp3 = audioOnly;
     mp3.AudioCodec = u"libmp3lame"_s;
     // The settings sweep converts many times: a short, small clip keeps it quick.
-    TClipSpec tiny;
-    tiny.Seconds = 1.5;
-    tiny.Size = u"240x176"_s;
-    TClipSpec tinySilent = tiny;
-    tinySilent.AudioChannels = 0;
+    const TClipSpec tiny = Clips::Lasting(Clips::Sized(base, u"240x176"_s), 1.5);
+    TClipSpec tinySilent = Clips::Silent(tiny);
     tinySilent.Rate = 30;
     const QString failure = MakeClips(
         Encoder(), FDir.filePath(u"clips"_s),

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/clipcatalogue.h"
 #include "common/mediatools.h"
 #include "common/testsupport.h"
 #include "conversion/sourceprobe.h"
@@ -110,9 +111,7 @@ void TestSourceProbe::probe()
     QFETCH(QString, name);
     QFETCH(bool, video);
     QFETCH(int, channels);
-    TClipSpec spec;
-    spec.Seconds = 2;
-    spec.Size = u"64x48"_s;
+    TClipSpec spec = Clips::Sized(Clips::Short(), u"64x48"_s);
     spec.Video = video;
     spec.AudioChannels = channels;
     const QString path = FDir.filePath(name);

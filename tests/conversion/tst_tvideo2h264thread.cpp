@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/clipcatalogue.h"
 #include "common/defaultsettings.h"
 #include "common/mediatools.h"
 #include "common/stallmount.h"
@@ -104,16 +105,11 @@ void TestVideo2H264Thread::initTestCase()
     const QString encoder = EncoderPath();
     QVERIFY(SaveEncoder(encoder));
 
-    TClipSpec small;
-    small.Seconds = 2;
-    small.Size = u"160x120"_s;
-    TClipSpec longer = small;
-    longer.Seconds = 4;
-    TClipSpec silent = small;
-    silent.AudioChannels = 0;
+    const TClipSpec small = Clips::Short();
+    const TClipSpec longer = Clips::Small();
+    const TClipSpec silent = Clips::Silent(small);
     // No extension tells the encoder the container.
-    TClipSpec bare = small;
-    bare.Format = u"avi"_s;
+    const TClipSpec bare = Clips::InFormat(small, u"avi"_s);
     const QString failure = MakeClips(
         encoder, FDir.filePath(u"clips"_s),
         {{u"clip one.avi"_s, small}, {u"two.mov"_s, small}, {u"a.b.avi"_s, small},

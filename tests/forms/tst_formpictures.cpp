@@ -122,6 +122,17 @@ void TestFormPictures::pictureFitsControl_data()
                     << picture.value() << expected;
             }
         }
+        // The list's stand-ins for a frame still to come and for one that could not be grabbed
+        // fill one of its cells exactly.
+        if (const TFormWidget grid = form.Widget(u"PhotoThumbPanel1"_s);
+            grid.Numbers.contains(u"CellWidth"_s)) {
+            for (const QString &picture : {u"nopicture"_s, u"pending"_s})
+                QTest::addRow("%s PhotoThumbPanel1 cell %s", qPrintable(formName),
+                              qPrintable(picture))
+                    << u":/images/%1.png"_s.arg(picture)
+                    << QSize(grid.Numbers.value(u"CellWidth"_s),
+                             grid.Numbers.value(u"CellHeight"_s));
+        }
     }
 }
 
@@ -147,6 +158,9 @@ void TestFormPictures::everyPictureShown()
         for (const TFormWidget &widget : form.Widgets())
             for (const QString &resource : widget.Pictures)
                 shown << FResources.value(resource);
+    // Shown by the code rather than a form: the list's stand-in pictures.
+    shown << FResources.value(u":/images/nopicture.png"_s)
+          << FResources.value(u":/images/pending.png"_s);
     const QRegularExpression icon(
         u"^%1(-\\d+\\.png|\\.svg)$"_s.arg(QRegularExpression::escape(FIconName)));
     QStringList unshown;

@@ -30,21 +30,14 @@ private:
 void TestVideoFiles::initTestCase()
 {
     QVERIFY(FRoot.isValid());
-    const QStringList files = {u"tree/b clip.AVI"_s,
-                               u"tree/a.mov"_s,
-                               u"tree/notes.txt"_s,
-                               u"tree/cover.jpg"_s,
-                               u"tree/clip 10.mp4"_s,
-                               u"tree/clip 9.mp4"_s,
-                               u"tree/.hidden.avi"_s,
-                               u"tree/sub/c.3GP"_s,
-                               u"tree/sub/readme.avi.txt"_s,
-                               u"tree/sub/deeper/d.Mpg"_s,
-                               u"tree/.cache/e.avi"_s,
-                               u"tree/z.mp3"_s,
-                               u"plain/readme.md"_s,
-                               u"-dash \"quoted\" <b>.avi"_s,
-                               u"notes.txt"_s};
+    const QStringList files
+        = {u"tree/b clip.AVI"_s,          u"tree/a.mov"_s,        u"tree/notes.txt"_s,
+           u"tree/cover.jpg"_s,           u"tree/clip 10.mp4"_s,  u"tree/clip 9.mp4"_s,
+           u"tree/.hidden.avi"_s,         u"tree/sub/c.3GP"_s,    u"tree/sub/readme.avi.txt"_s,
+           u"tree/sub/deeper/d.Mpg"_s,    u"tree/.cache/e.avi"_s, u"tree/z.mp3"_s,
+           u"plain/readme.md"_s,          u"containers/a.MKV"_s,  u"containers/b.webm"_s,
+           u"containers/c.M2TS"_s,        u"containers/d.vob"_s,  u"containers/e.srt"_s,
+           u"-dash \"quoted\" <b>.avi"_s, u"notes.txt"_s};
     for (const QString &file : files) {
         QVERIFY(QDir().mkpath(QFileInfo(Path(file)).path()));
         QVERIFY(WriteFile(Path(file), "x"));
@@ -60,11 +53,15 @@ void TestVideoFiles::initTestCase()
 void TestVideoFiles::extensions()
 {
     QCOMPARE(VideoFileExtensions(),
-             (QStringList {u"avi"_s, u"mpg"_s, u"mp4"_s, u"3gp"_s, u"mov"_s, u"mp3"_s}));
+             (QStringList {u"avi"_s, u"mpg"_s, u"mp4"_s, u"3gp"_s, u"mov"_s, u"mp3"_s, u"m4v"_s,
+                           u"mkv"_s, u"webm"_s, u"mpeg"_s, u"ts"_s, u"m2ts"_s, u"mts"_s, u"vob"_s,
+                           u"flv"_s, u"wmv"_s, u"ogv"_s, u"3g2"_s}));
     QCOMPARE(VideoFileFilters().last(), u"All Files (*)"_s);
     QVERIFY(IsVideoFileName(u"CLIP.AvI"_s));
     QVERIFY(!IsVideoFileName(u"clip.avi.txt"_s));
     QVERIFY(!IsVideoFileName(u"avi"_s));
+    QVERIFY(IsVideoFileName(u"holiday.MKV"_s));
+    QVERIFY(IsVideoFileName(u"00001.m2ts"_s));
 }
 
 void TestVideoFiles::expand_data()
@@ -83,6 +80,10 @@ void TestVideoFiles::expand_data()
                                                    u"tree/sub/deeper/d.Mpg"_s,
                                                    u"tree/sub/link to a.mov"_s,
                                                    u"tree/z.mp3"_s};
+    QTest::newRow("folder of other common containers")
+        << QStringList {u"containers"_s}
+        << QStringList {u"containers/a.MKV"_s, u"containers/b.webm"_s, u"containers/c.M2TS"_s,
+                        u"containers/d.vob"_s};
     QTest::newRow("folder without videos adds nothing")
         << QStringList {u"plain"_s} << QStringList {};
     QTest::newRow("folder and file mixed")

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "common/clipcatalogue.h"
 #include "common/dialogs.h"
 #include "common/formdriver.h"
 #include "common/mediatools.h"
@@ -58,14 +59,11 @@ private:
 void TestConversionFlow::initTestCase()
 {
     QVERIFY(FClips.isValid());
-    TClipSpec clip;
-    clip.Seconds = 4;
-    clip.Size = u"160x120"_s;
-    TClipSpec shortClip = clip;
-    shortClip.Seconds = 1;
-    const QString failure = MakeClips(
-        u"ffmpeg"_s, FClips.path(),
-        {{u"first clip.avi"_s, clip}, {u"second.mov"_s, clip}, {u"short.avi"_s, shortClip}});
+    const QString failure = MakeClips(u"ffmpeg"_s, FClips.path(),
+                                      {{u"first clip.avi"_s, Clips::Small()},
+                                       {u"second.mov"_s, Clips::Small()},
+                                       {u"short.avi"_s, Clips::Short()},
+                                       {u"brief.avi"_s, Clips::Brief()}});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(WriteFile(Clip(u"notes.avi"_s), "this is text, not a video\n"));
 }
@@ -168,6 +166,23 @@ void TestConversionFlow::goRefusesUnusableFolder_data()
         << u"relative"_s
         << u"\"My PSP/\" is not a full path. A full path is needed: one that starts at the root (/) "
            u"or at ~, the home folder."_s;
+    // Everything in the work folder is deleted when the program closes.
+    QTest::newRow("the work folder")
+        << u"work"_s
+        << u"%1 is the program's work folder, whose contents are deleted when the program "
+           u"closes; choose another folder"_s;
+    QTest::newRow("inside the work folder, through a link")
+        << u"work link"_s
+        << u"%1 lies inside the program's work folder %2, whose contents are deleted when the "
+           u"program closes; choose another folder"_s;
+    QTest::newRow("a name longer than the file system takes")
+        << u"long name"_s
+        << u"the folder name \"%1…\" is too long: it takes 4200 bytes, and a name may take at "
+           u"most 255"_s;
+    QTest::newRow("a path longer than the file system takes")
+        << u"long path"_s
+        << u"the path is too long: it takes %1 bytes, and a path may take at "
+           u"most 4095"_s;
 }
 
 // Guards against a worker started for a folder that cannot exist, which used to convert nothing
@@ -178,16 +193,46 @@ void TestConversionFlow::goRefusesUnusableFolder()
     QFETCH(QString, reason);
     const QString file = FUser->Temp(u"a-file"_s);
     QVERIFY(WriteFile(file, "x"));
-    const QString folder = kind == u"empty"      ? QString()
-                           : kind == u"file"     ? file
-                           : kind == u"relative" ? u"My PSP/"_s
-                                                 : file + u"/sub/"_s;
+    const QString work = QDir::cleanPath(FUser->WorkFolder());
+    const QString link = FUser->Temp(u"to work"_s);
+    QVERIFY(QFile::link(work, link));
+    const QString longName = QString(4200, u'n');
+    QString longPath = FUser->Temp(QString());
+    while (longPath.size() < 4239)
+        longPath += u"/a fairly long folder name"_s;
+    longPath = longPath.left(4239);
+    QString folder;
+    if (kind == u"file")
+        folder = file;
+    else if (kind == u"relative")
+        folder = u"My PSP/"_s;
+    else if (kind == u"below")
+        folder = file + u"/sub/"_s;
+    else if (kind == u"work")
+        folder = work + u'/';
+    else if (kind == u"work link")
+        folder = link + u"/PSP/"_s;
+    else if (kind == u"long name")
+        folder = FUser->Temp(longName);
+    else if (kind == u"long path")
+        folder = longPath;
+    if (kind == u"work")
+        reason = reason.arg(work);
+    else if (kind == u"work link")
+        reason = reason.arg(link + u"/PSP"_s, work);
+    else if (kind == u"long name")
+        reason = reason.arg(longName.left(40));
+    else if (kind == u"long path")
+        reason = reason.arg(QDir::cleanPath(longPath).toUtf8().size());
+    else
+        reason.replace(u"%1"_s, file);
     FUser->Click("tabOutput");
     FUser->Child<QLineEdit>("edtOutputPath")->setText(folder);
     TModalWatcher watcher(QMessageBox::Ok);
     FUser->Click("pnl3_btnGo");
-    QCOMPARE(watcher.Texts(),
-             QStringList{u"Unable to create directory.\n\n"_s + reason.replace(u"%1"_s, file)});
+    QCOMPARE(watcher.Texts(), QStringList {u"Unable to create directory.\n\n"_s + reason});
+    // Nothing was made on the way to a refusal.
+    QCOMPARE(FolderEntries(FUser->WorkFolder()).contains(u"PSP"_s), false);
     QVERIFY(!IsConverting);
     QVERIFY(!FUser->Child<TFlatProgressBar>("FlatProgressBar1")->isVisible());
     QVERIFY(!FUser->Child<QTimer>("tmrProgress")->isActive());
@@ -234,7 +279,7 @@ void TestConversionFlow::addWithoutPicture()
     for (int i = 0; i < FUser->Grid()->ThumbItems().Count(); ++i)
         names << FUser->Grid()->ThumbItems().Items(i)->FileName();
     QCOMPARE(names, (QStringList{Clip(u"first clip.avi"_s), Clip(name)}));
-    QVERIFY(FUser->Grid()->ThumbItems().Items(1)->Bitmap().isNull());
+    QCOMPARE(FUser->Grid()->ThumbItems().Items(1)->Bitmap(), NoPicture());
     QCOMPARE(FUser->Grid()->ThumbItems().Items(1)->FileName(), Clip(name));
 }
 

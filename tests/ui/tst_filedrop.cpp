@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "common/clipcatalogue.h"
 #include "common/dialogs.h"
 #include "common/mediatools.h"
 #include "common/testmain.h"
@@ -37,6 +38,7 @@ private slots:
     void dropOnTextField();
     void refused_data();
     void refused();
+    void mixedDrop();
 
 private:
     QString Clip(const QString &name) const { return FClips.filePath(name); }
@@ -50,13 +52,9 @@ private:
 void TestFileDrop::initTestCase()
 {
     QVERIFY(FClips.isValid());
-    const auto clip = [](const QString &size) {
-        TClipSpec spec;
-        spec.Seconds = 4;
-        spec.Size = size;
-        spec.AudioChannels = 0;
-        return spec;
-    };
+    // Each of its own size, so that the list shows which picture is whose.
+    const auto clip
+        = [](const QString &size) { return Clips::Silent(Clips::Sized(Clips::Small(), size)); };
     QVERIFY(QDir().mkpath(Clip(u"tree/sub/.hidden"_s)));
     const QString failure = MakeClips(u"ffmpeg"_s, FClips.path(),
                                       {{u"b clip.avi"_s, clip(u"160x120"_s)},
@@ -145,8 +143,9 @@ void TestFileDrop::failureInTheMiddle()
     QVERIFY(DropUrls(FUser->Form(),
                      FileUrls({Clip(u"b clip.avi"_s), Clip(u"notes.avi"_s), Clip(u"c.mp4"_s)})));
     QTRY_COMPARE_WITH_TIMEOUT(FUser->Grid()->ThumbItems().Count(), 3, 60000);
-    QTRY_COMPARE(Items(),
-                 (QStringList {u"b clip.avi 160x120"_s, u"notes.avi 0x0"_s, u"c.mp4 176x144"_s}));
+    QTRY_COMPARE(
+        Items(),
+        (QStringList {u"b clip.avi 160x120"_s, u"notes.avi 110x90"_s, u"c.mp4 176x144"_s}));
     QCOMPARE(seen.size(), 2);
     QCOMPARE(seen[0], u"Adding video 2 of 3: notes.avi"_s);
     QVERIFY2(
@@ -160,7 +159,7 @@ void TestFileDrop::dropInOutputView()
     FUser->Click("tabOutput");
     QVERIFY(DropUrls(FUser->Form(), FileUrls({Clip(u"b clip.avi"_s)})));
     QTRY_COMPARE_WITH_TIMEOUT(FUser->Grid()->ThumbItems().Count(), 1, 60000);
-    QTRY_VERIFY(!FUser->Grid()->ThumbItems().Items(0)->Bitmap().isNull());
+    QVERIFY(FUser->WaitForAdds());
     QVERIFY(!FUser->Child<QScrollArea>("pnl1_ScrollBox")->isVisible());
     QVERIFY(FUser->Child<QWidget>("pnl3_grpOutputOptions")->isVisible());
     QCOMPARE(FUser->Status(), u"Output settings view. "_s);
@@ -184,8 +183,6 @@ void TestFileDrop::refused_data()
 {
     QTest::addColumn<QList<QUrl>>("urls");
     QTest::newRow("web address") << QList<QUrl> {QUrl(u"https://example.org/clip.avi"_s)};
-    QTest::newRow("a web address among local files")
-        << QList<QUrl> {QUrl::fromLocalFile(u"/tmp/a.avi"_s), QUrl(u"sftp://host/clip.avi"_s)};
     QTest::newRow("no files at all") << QList<QUrl> {};
 }
 
@@ -196,6 +193,26 @@ void TestFileDrop::refused()
     QVERIFY(!DropUrls(FUser->Form(), urls));
     QTest::qWait(50);
     QCOMPARE(FUser->Grid()->ThumbItems().Count(), 0);
+}
+
+// Guards against a mixed drop whose local files are refused with the rest, and against what was
+// left out going unsaid or said once per item.
+void TestFileDrop::mixedDrop()
+{
+    const QString empty = FUser->Temp(u"no videos"_s);
+    QVERIFY(QDir().mkpath(empty));
+    QVERIFY(WriteFile(empty + u"/notes.txt"_s, "not a video\n"));
+    TModalWatcher boxes(QMessageBox::Ok);
+    const QUrl web(u"https://example.org/clip.avi"_s);
+    QVERIFY(DropUrls(FUser->Form(),
+                     {QUrl::fromLocalFile(Clip(u"c.mp4"_s)), web, QUrl::fromLocalFile(empty),
+                      QUrl(u"sftp://host/b.avi"_s)}));
+    QTRY_COMPARE_WITH_TIMEOUT(Items(), QStringList {u"c.mp4 176x144"_s}, 60000);
+    QTRY_COMPARE(boxes.Count(), 1);
+    QCOMPARE(boxes.LastText(),
+             u"Not added:\n%1: not a file on this computer\n"
+             u"sftp://host/b.avi: not a file on this computer\n"
+             u"%2: a folder without videos"_s.arg(web.toDisplayString(), empty));
 }
 
 QUENBRY_TEST_MAIN(TestFileDrop)

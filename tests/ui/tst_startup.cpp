@@ -252,7 +252,6 @@ void TestStartup::startupFailureEndsWithNonZeroExit()
     QCOMPARE(watcher.Count(), 1);
     QVERIFY(watcher.LastText().startsWith(u"The work folder "_s));
     QCOMPARE(watcher.Titles().first(), u"Quenbry"_s);
-    QCOMPARE(MainForm, nullptr);
 }
 
 // Guards against an exception escaping into the event loop and ending the program.

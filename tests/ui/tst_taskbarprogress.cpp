@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include "common/clipcatalogue.h"
 #include "common/dialogs.h"
 #include "common/mediatools.h"
 #include "common/testmain.h"
@@ -111,17 +112,11 @@ void TestTaskbarProgress::initTestCase()
                         FListener.get(), SLOT(Updated(QDBusMessage))));
 
     // Long enough for the encoder to report more than once on its way.
-    TClipSpec longClip;
-    longClip.Seconds = 60;
-    longClip.Size = u"160x120"_s;
-    TClipSpec shortClip = longClip;
-    shortClip.Seconds = 4;
-    TClipSpec unknown = longClip;
-    unknown.Seconds = 20;
-    const QString failure = MakeClips(u"ffmpeg"_s, FClips.path(),
-                                      {{u"long.avi"_s, longClip},
-                                       {u"<b>short & co.avi"_s, shortClip},
-                                       {u"unknown source.avi"_s, unknown}});
+    const QString failure
+        = MakeClips(u"ffmpeg"_s, FClips.path(),
+                    {{u"long.avi"_s, Clips::Minute()},
+                     {u"<b>short & co.avi"_s, Clips::Small()},
+                     {u"unknown source.avi"_s, Clips::Lasting(Clips::Small(), 20)}});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     // Written as a live stream, Matroska states no length, and the encoder cannot guess one.
     const TEncoderResult live = TEncoderRunner::RunProgram(
@@ -162,6 +157,7 @@ void TestTaskbarProgress::Convert(const QStringList &sources)
 {
     QVERIFY(DropUrls(FUser->Form(), FileUrls(sources)));
     QTRY_COMPARE_WITH_TIMEOUT(FUser->Grid()->ThumbItems().Count(), sources.size(), 60000);
+    QVERIFY(FUser->WaitForAdds()); // Go waits for the list to be complete
     FUser->SetOutput(FUser->Temp(u"out/"_s));
 
     auto *bar = FUser->Child<TFlatProgressBar>("FlatProgressBar1");

@@ -12,10 +12,14 @@
 
 #include <cstdio>
 
+#include <QBuffer>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include "appicon.h"
 #include "forms.h"
@@ -50,6 +54,32 @@ bool LoadFonts()
     return true;
 }
 
+// The list's stand-in pictures (for a frame still to come, and for one that could not be
+// grabbed), each rendered from its drawing at the drawing's own size (the list's cell), so the
+// cell shows it pixel for pixel; the PNG takes the drawing's name.
+bool AddNoPicture(TPictureSet &set, const QString &path, QString *error)
+{
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid()) {
+        *error = u"%1 is not an SVG drawing Qt can render"_s.arg(path);
+        return false;
+    }
+    QImage image(renderer.defaultSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    const QString name = QFileInfo(path).completeBaseName() + u".png"_s;
+    set.Shown.insert(name, image);
+    set.Files.insert(name, bytes);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -79,7 +109,12 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const TPictureSet set = DrawAllPictures(forms, icon);
+    TPictureSet set = DrawAllPictures(forms, icon);
+    if (!AddNoPicture(set, checkout + u"/resources/nopicture.svg"_s, &error)
+        || !AddNoPicture(set, checkout + u"/resources/pending.svg"_s, &error)) {
+        std::fprintf(stderr, "drawpictures: %s\n", qPrintable(error));
+        return 1;
+    }
     if (!SavePictures(set, parser.positionalArguments().constFirst(), &error)) {
         std::fprintf(stderr, "drawpictures: %s\n", qPrintable(error));
         return 1;
