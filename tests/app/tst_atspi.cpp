@@ -87,9 +87,9 @@ void TestAtSpi::initTestCase()
     if (QProcess::execute(Python, {u"-c"_s, u"import pyatspi"_s}) != 0)
         QSKIP("python3-pyatspi is not installed");
 
-    const QString display = StartAndReadLine(
-        FXvfb, u"Xvfb"_s,
-        {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s, u"tcp"_s});
+    const QString display = StartAndReadLine(FXvfb, u"Xvfb"_s,
+                                             {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s,
+                                              u"1280x1024x24"_s, u"-nolisten"_s, u"tcp"_s});
     if (display.isEmpty())
         QSKIP("Xvfb did not start");
     const QString address = StartAndReadLine(
@@ -111,7 +111,7 @@ void TestAtSpi::initTestCase()
         const bool up = QTest::qWaitFor(
             [&bus] {
                 return bus.isConnected()
-                       && bus.interface()->isServiceRegistered(u"org.a11y.Bus"_s).value();
+                    && bus.interface()->isServiceRegistered(u"org.a11y.Bus"_s).value();
             },
             10000);
         QDBusConnection::disconnectFromBus(u"tst_atspi"_s);
@@ -135,8 +135,9 @@ void TestAtSpi::initTestCase()
 
     QProcess reader;
     reader.setProcessEnvironment(env);
-    reader.start(Python, {QString::fromUtf8(QUENBRY_ATSPI_READER),
-                          QString::number(FProgram.processId()), clip});
+    reader.start(
+        Python,
+        {QString::fromUtf8(QUENBRY_ATSPI_READER), QString::number(FProgram.processId()), clip});
     QVERIFY(reader.waitForFinished(120000));
     const QByteArray errors = reader.readAllStandardError();
     QVERIFY2(reader.exitCode() == 0, errors.constData());
@@ -195,8 +196,8 @@ void TestAtSpi::accessibles()
         QCOMPARE(press, pressable);
         return;
     }
-    QFAIL(qPrintable(u"no %1 named \"%2\"; that name has the roles: %3"_s.arg(role, name,
-                                                                             seen.join(u", "))));
+    QFAIL(qPrintable(
+        u"no %1 named \"%2\"; that name has the roles: %3"_s.arg(role, name, seen.join(u", "))));
 }
 
 // Guards against a list whose videos a screen reader cannot name, and a press action that does
