@@ -14,9 +14,11 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-base-
                 libgl-dev libjpeg62-turbo-dev ffmpeg fontconfig fonts-dejavu-core
                 fonts-liberation2)
 # debhelper with dpkg-dev: tst_package builds the Debian package from debian/ (its other
-# Build-Depends are in BUILD_PACKAGES).
+# Build-Depends are in BUILD_PACKAGES). at-spi2-core with python3-pyatspi: tst_atspi reads the
+# window as a screen reader does.
 TEST_PACKAGES=(libbenchmark-dev xvfb xauth xdotool imagemagick mediainfo desktop-file-utils
-               dpkg-dev debhelper lintian appstream man-db dbus-daemon libfuse3-dev fuse3)
+               dpkg-dev debhelper lintian appstream man-db dbus-daemon libfuse3-dev fuse3
+               at-spi2-core python3-pyatspi)
 
 install_missing() {
     local missing=()

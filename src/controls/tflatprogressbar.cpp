@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QPainter>
 
 namespace {
@@ -34,6 +35,7 @@ void TFlatProgressBar::setPosition(int value)
 {
     FPosition = value;
     update();
+    NotifyValue();
 }
 
 void TFlatProgressBar::setColorElement(const QColor &color)
@@ -80,4 +82,12 @@ void TFlatProgressBar::paintEvent(QPaintEvent *)
     for (int i = 0; i < blocks; ++i)
         painter.fillRect(Inset + i * (BlockWidth + BlockGap), Inset, BlockWidth, blockHeight,
                          FColorElement);
+}
+
+void TFlatProgressBar::NotifyValue()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent changed(this, FPosition);
+    QAccessible::updateAccessibility(&changed);
 }

@@ -45,6 +45,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Tells assistive technology the new position.
+    void NotifyValue();
+
     int FMin = 0;
     int FMax = 100;
     int FPosition = 0;

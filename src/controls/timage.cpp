@@ -3,6 +3,10 @@
 
 #include "controls/timage.h"
 
+#include <algorithm>
+
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -48,6 +52,7 @@ void TImage::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.drawPixmap(0, 0, FPicture);
+    PaintFocusMark(painter);
 }
 
 void TImage::mousePressEvent(QMouseEvent *event)
@@ -112,4 +117,70 @@ void TImage::MouseLeave()
 {
     FPointerInside = false;
     emit MouseLeft();
+}
+
+void TImage::setPictureButton(bool button)
+{
+    FPictureButton = button;
+    setFocusPolicy(button ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void TImage::keyPressEvent(QKeyEvent *event)
+{
+    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+        || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers plain = Qt::NoModifier | Qt::KeypadModifier;
+    if (!FPictureButton || !press || (event->modifiers() & ~plain)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // Held down, the key presses once.
+    if (event->isAutoRepeat())
+        return;
+    if (!FFocusMarkShown) {
+        FFocusMarkShown = true;
+        update();
+    }
+    Click();
+}
+
+void TImage::focusInEvent(QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    FFocusMarkShown = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TImage::focusOutEvent(QFocusEvent *event)
+{
+    FFocusMarkShown = false;
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void TImage::PaintFocusMark(QPainter &painter) const
+{
+    if (!FFocusMarkShown || !hasFocus())
+        return;
+    // Two pixels wide where the picture is large enough to keep its look inside the ring, one on
+    // the small window pictures.
+    const QRect area = QRect(QPoint(0, 0), FPicture.deviceIndependentSize().toSize()) & rect();
+    const int width = std::min(area.width(), area.height()) >= 20 ? 2 : 1;
+    QPen dark(QColor(0, 0, 0), width, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    dark.setDashPattern({2, 2});
+    QPen light = dark;
+    light.setColor(QColor(255, 255, 255));
+    light.setDashOffset(2);
+    const qreal inset = width / 2.0;
+    const QRectF ring = QRectF(area).adjusted(inset, inset, -inset, -inset);
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    for (const QPen &pen : {dark, light}) {
+        painter.setPen(pen);
+        painter.drawRect(ring);
+    }
+    painter.restore();
 }

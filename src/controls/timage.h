@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QPainter;
+
 // A windowless-looking picture control: draws its Picture at its top-left corner and nothing
 // else, so whatever lies below shows through where the picture does not reach. With AutoSize on
 // it takes the size of every non-empty picture it is given, keeping its left and top edges.
@@ -16,6 +18,7 @@ class TImage : public QWidget
     Q_OBJECT
     Q_PROPERTY(QPixmap Picture READ Picture WRITE setPicture)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
+    Q_PROPERTY(bool PictureButton READ PictureButton WRITE setPictureButton)
 
 public:
     explicit TImage(QWidget *parent = nullptr);
@@ -27,6 +30,15 @@ public:
     void setAutoSize(bool autoSize);
 
     QSize sizeHint() const override;
+
+    // A picture that serves as a button: Tab reaches it, Space and Return press it, and assistive
+    // technology hears of a push button. A click of the mouse does not give it the focus, so a
+    // mouse user never sees its focus mark.
+    bool PictureButton() const { return FPictureButton; }
+    void setPictureButton(bool button);
+    // Whether the focus mark shows: only while the control has a focus that came from the
+    // keyboard, as the desktop shows focus for keyboard users only.
+    bool FocusMarkShown() const { return FFocusMarkShown; }
 
     // Raises Clicked; a derived control that must change its own look first overrides it. Also
     // called by code that clicks the control.
@@ -53,13 +65,21 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void ApplyAutoSize();
+    // A dashed ring of alternating dark and light dashes along the picture's outermost pixels,
+    // seen on any picture and clear of the lettering inside it.
+    void PaintFocusMark(QPainter &painter) const;
 
     QPixmap FPicture;
     bool FAutoSize = false;
     bool FClickPending = false;
     bool FSecondPress = false;
     bool FPointerInside = false;
+    bool FPictureButton = false;
+    bool FFocusMarkShown = false;
 };

@@ -9,6 +9,7 @@ TMouseEffectImage::TMouseEffectImage(QWidget *parent)
     : TImage(parent)
 {
     setAutoSize(true);
+    setPictureButton(true);
 }
 
 void TMouseEffectImage::setOriginPicture(const QPixmap &picture)

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <limits>
 
+#include <QAccessible>
+#include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -53,6 +55,7 @@ void TPhotoThumbPanel::setSelectedIndex(int index)
 {
     FSelectedIndex = index;
     DrawThumbs();
+    NotifySelection();
 }
 
 bool TPhotoThumbPanel::UpdateLayout()
@@ -148,7 +151,9 @@ void TPhotoThumbPanel::paintEvent(QPaintEvent *event)
         painter.translate(-area.topLeft());
         Compose(painter, area);
     }
-    QPainter(this).drawImage(area.topLeft(), buffer);
+    QPainter painter(this);
+    painter.drawImage(area.topLeft(), buffer);
+    PaintFocusMark(painter);
 }
 
 QImage TPhotoThumbPanel::CellPicture(const TThumbItem &item, qreal ratio)
@@ -236,4 +241,63 @@ void TPhotoThumbPanel::keyReleaseEvent(QKeyEvent *event)
     if (!event->isAutoRepeat())
         KeyUp(event->key(), event->modifiers());
     QWidget::keyReleaseEvent(event);
+}
+
+QRect TPhotoThumbPanel::CellRect(int index) const
+{
+    if (FColCount <= 0 || index < 0)
+        return {};
+    const qint64 row = index / FColCount;
+    const qint64 column = index % FColCount;
+    return {ClampToInt(Gap + column * (FCellWidth + Gap)),
+            ClampToInt(Gap + row * (FCellHeight + Gap)), FCellWidth, FCellHeight};
+}
+
+void TPhotoThumbPanel::focusInEvent(QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    FFocusMarkShown = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+    NotifySelection();
+}
+
+void TPhotoThumbPanel::focusOutEvent(QFocusEvent *event)
+{
+    FFocusMarkShown = false;
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void TPhotoThumbPanel::PaintFocusMark(QPainter &painter) const
+{
+    if (!FFocusMarkShown || !hasFocus())
+        return;
+    const bool selected = FSelectedIndex >= 0 && FSelectedIndex < FThumbItems.Count();
+    const QRect cell = selected ? CellRect(FSelectedIndex) : QRect();
+    // The selection frame takes the two pixels next to the cell; the ring lies two further out,
+    // still inside the gap, so it touches neither the picture nor a neighbour's frame.
+    const QRectF ring = cell.isEmpty() ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)
+                                       : QRectF(cell).adjusted(-3.5, -3.5, 3.5, 3.5);
+    QPen pen(QColor(0, 0, 0), 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setDashPattern({1, 1});
+    painter.save();
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(ring);
+    painter.restore();
+}
+
+void TPhotoThumbPanel::NotifySelection()
+{
+    if (!QAccessible::isActive() || !hasFocus() || FSelectedIndex < 0
+        || FSelectedIndex >= FThumbItems.Count())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(FSelectedIndex);
+    QAccessible::updateAccessibility(&focus);
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(FSelectedIndex);
+    QAccessible::updateAccessibility(&selection);
 }

@@ -54,10 +54,18 @@ public:
 
     QSize sizeHint() const override;
 
+    // The cell of the item at index, in control coordinates; empty when the grid has no column.
+    QRect CellRect(int index) const;
+    // Whether the focus mark (a dotted ring around the selected cell) shows: only while the grid
+    // has a focus that came from the keyboard.
+    bool FocusMarkShown() const { return FFocusMarkShown; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     // Recomputes FColCount and FRowCount from the current size; true when the items no longer
@@ -67,6 +75,11 @@ private:
     // The item's picture stretched into one cell at the given pixel ratio, as the grid draws it;
     // a null image for an item without a picture.
     QImage CellPicture(const TThumbItem &item, qreal ratio);
+    // Drawn in the gap around the selected cell, outside its frame, or along the control's edge
+    // when no item is selected.
+    void PaintFocusMark(QPainter &painter) const;
+    // Tells assistive technology which item is now the selected one.
+    void NotifySelection();
 
     TThumbItems FThumbItems;
     int FCellWidth = 40;
@@ -75,6 +88,7 @@ private:
     int FColCount = 0;
     int FRowCount = 0;
     bool FGrowthPending = false;
+    bool FFocusMarkShown = false;
     // Cell pictures of the cells drawn last, by the item's picture key, made for FCachedCell at
     // FCachedRatio: drawing and scrolling cost no decoding of the full pictures once they are
     // made, and memory holds cell-sized pictures only, never more than the cost limit.

@@ -7,6 +7,7 @@ TTwoStatesPicButton::TTwoStatesPicButton(QWidget *parent)
     : TImage(parent)
 {
     setAutoSize(true);
+    setPictureButton(true);
 }
 
 void TTwoStatesPicButton::setUpPicture(const QPixmap &picture)

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 
+#include "controls/controlaccessibility.h"
 #include "conversion/tencoderstop.h"
 #include "ui/tmainform.h"
 #include "ui/userreport.h"
@@ -56,6 +57,7 @@ TApplication::TApplication(int &argc, char **argv)
     for (const int size : {48, 64, 128, 256})
         icon.addFile(u":/images/quenbry-%1.png"_s.arg(size), QSize(size, size));
     setWindowIcon(icon);
+    InstallControlAccessibility();
 
 #ifndef Q_OS_WIN
     // A signal handler may only write a byte; the event loop picks it up and closes in order.

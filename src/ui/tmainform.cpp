@@ -13,6 +13,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -66,6 +67,7 @@ TMainForm::TMainForm(QWidget *parent)
     FLauncherEntry = std::make_unique<TLauncherEntry>(u"quenbry.desktop"_s);
     FAddQueue = new TAddQueue(this);
     ConnectHandlers();
+    ConnectShortcuts();
     // Key preview: the window sees every key release first, whichever of its controls has the
     // focus.
     installEventFilter(this);
@@ -122,6 +124,26 @@ void TMainForm::ConnectHandlers()
     connect(FAddQueue, &TAddQueue::Added, this, &TMainForm::VideoAdded);
     connect(FAddQueue, &TAddQueue::Failed, this, &TMainForm::VideoFailed);
     connect(FAddQueue, &TAddQueue::Emptied, this, &TMainForm::AddQueueEmptied);
+}
+
+void TMainForm::ConnectShortcuts()
+{
+    // Each does what a click on its picture does, in whichever view is shown: the add shows the
+    // list it adds to, as a click on its tab would.
+    const auto shortcut = [this](const QKeySequence &keys, auto action) {
+        auto *made = new QShortcut(keys, this);
+        connect(made, &QShortcut::activated, this, action);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+        if (FViewIndex != 0)
+            FUi->tabAddPhotos->Click();
+        FUi->pnl1_btnAdd->Click();
+    });
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        shortcut(QKeySequence(Qt::CTRL | key), [this] { FUi->pnl3_btnGo->Click(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_1), [this] { FUi->tabAddPhotos->Click(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_2), [this] { FUi->tabOutput->Click(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { FUi->Image2->Click(); });
 }
 
 void TMainForm::FormCreate()
@@ -285,8 +307,13 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         // start. Auto-repeat releases are not real releases.
         const QWidget *focus = QApplication::focusWidget();
         const bool first = focus ? watched == focus : watched == this;
-        if (first && widget->window() == this && !key->isAutoRepeat())
+        if (first && widget->window() == this && !key->isAutoRepeat()) {
             FormKeyUp(key->key(), key->modifiers());
+            // The list has had this key through the window already; its own handling would
+            // act on it a second time.
+            if (watched == FUi->PhotoThumbPanel1)
+                return true;
+        }
         // Nor may the list's own key handling remove a video while adds fill it.
         if (watched == FUi->PhotoThumbPanel1 && key->key() == Qt::Key_Delete && Adding())
             return true;
@@ -301,6 +328,22 @@ void TMainForm::FormKeyUp(int key, Qt::KeyboardModifiers modifiers)
     if (key == Qt::Key_Delete && Adding())
         return;
     FUi->PhotoThumbPanel1->KeyUp(key, modifiers);
+    ShowSelectedCell();
+}
+
+void TMainForm::ShowSelectedCell()
+{
+    const TPhotoThumbPanel *grid = FUi->PhotoThumbPanel1;
+    if (!grid->hasFocus())
+        return;
+    const QRect cell = grid->CellRect(grid->SelectedIndex());
+    if (cell.isEmpty() || grid->SelectedIndex() >= grid->ThumbItems().Count())
+        return;
+    // The focus mark lies a few pixels outside the cell; keep it in view with the cell.
+    const QPoint centre = grid->mapTo(FUi->pnl1_ScrollContents, cell.center());
+    FUi->pnl1_ScrollBox->ensureVisible(centre.x(), centre.y(),
+                                       cell.width() / 2 + TPhotoThumbPanel::Gap,
+                                       cell.height() / 2 + TPhotoThumbPanel::Gap);
 }
 
 void TMainForm::SpeedButton3Click()

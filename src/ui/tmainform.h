@@ -73,6 +73,8 @@ private:
     void FormCreate();
     void FormDestroy();
     void ConnectHandlers();
+    // Ctrl+O add, Ctrl+Return Go, Ctrl+1 and Ctrl+2 the views, Ctrl+Q close.
+    void ConnectShortcuts();
     template<typename Sender, typename Signal>
     void Handle(Sender *sender, Signal signal, void (TMainForm::*handler)());
 
@@ -86,6 +88,8 @@ private:
     void Image1Click();
     void Image2Click();
     void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
+    // Scrolls the list so that the selected video shows, when the keyboard moves it.
+    void ShowSelectedCell();
     void SpeedButton3Click();
     void lblAboutClick();
     void lblAboutMouseMove();

@@ -312,6 +312,17 @@ void TestConversionFlow::closeWhileConverting()
     QVERIFY(FUser->Form()->isVisible());
     QVERIFY(IsConverting);
 
+    // Ctrl+Q asks the same question as the close picture.
+    FUser->Form()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FUser->Form()));
+    {
+        TModalWatcher no(QMessageBox::No);
+        QTest::keyClick(FUser->Form(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(no.Texts(), QStringList{u"A conversion is running. Stop it and quit?"_s});
+    }
+    QVERIFY(FUser->Form()->isVisible());
+    QVERIFY(IsConverting);
+
     {
         TModalWatcher yes(QMessageBox::Yes);
         FUser->Form()->close();
