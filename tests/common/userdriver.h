@@ -255,8 +255,9 @@ public:
 
     // Presses Go and runs whileConverting once a worker runs; returns the texts of the modal
     // boxes up to the closing question, which is answered No. A conversion that does not end in
-    // time leaves IsConverting set for the caller to see.
-    QStringList Go(const std::function<void()> &whileConverting = {}, int timeoutMs = 60000)
+    // time leaves IsConverting set for the caller to see. The limit leaves room for a machine
+    // that also builds a package on both its cores while the tests run.
+    QStringList Go(const std::function<void()> &whileConverting = {}, int timeoutMs = 180000)
     {
         TModalWatcher boxes(QMessageBox::Ok);
         Click("pnl3_btnGo");
