@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 
 #include "controls/jpegloader.h"
 #include "controls/scalebitmap.h"
+#include "controls/tthumbitems.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +53,12 @@ TThumbItem::TThumbItem()
     NewBitmapKey();
 }
 
+TThumbItem::TThumbItem(const TThumbItems *owner)
+    : FOwner(owner)
+{
+    NewBitmapKey();
+}
+
 void TThumbItem::NewBitmapKey()
 {
     // The grid reads the keys on the UI thread only, as it reads everything else of the items.
@@ -76,17 +84,79 @@ void TThumbItem::setBitmap(const QImage &bitmap)
     FJpegName.clear();
     FJpegSize = QSize();
     NewBitmapKey();
+    PictureArrived(FBitmap);
 }
 
 void TThumbItem::setBitmapFromJpegFile(const QString &fileName)
 {
     QByteArray bytes = ReadJpegFile(fileName);
-    const QSize size = LoadJpegData(bytes, fileName).size();
+    // The one decoding that checks the file also gives the cell picture.
+    const QImage picture = LoadJpegData(bytes, fileName);
     FBitmap = QImage();
     FJpeg = std::move(bytes);
     FJpegName = fileName;
-    FJpegSize = size;
+    FJpegSize = picture.size();
     NewBitmapKey();
+    PictureArrived(picture);
+}
+
+QImage TThumbItem::StretchIntoCell(const QImage &picture, QSize cell, qreal ratio)
+{
+    // Exactly what drawing the full picture into the cell of the grid's own buffer gives: a
+    // plain pixel stretch (no smoothing hint), aspect not kept, over the background colour.
+    QImage stretched((QSizeF(cell) * ratio).toSize(), QImage::Format_RGB32);
+    if (picture.isNull() || stretched.isNull())
+        return {};
+    stretched.setDevicePixelRatio(ratio);
+    stretched.fill(CellBackground);
+    QPainter painter(&stretched);
+    painter.drawImage(QRect(QPoint(0, 0), cell), picture);
+    return stretched;
+}
+
+bool TThumbItem::KeepsCellPicture(QSize pictureSize, QSize cellPixels) const
+{
+    // Decoding is what costs; a small picture held as pixels stretches as fast as a copy.
+    return !FJpeg.isEmpty()
+        || qint64(pictureSize.width()) * pictureSize.height()
+        > qint64(cellPixels.width()) * cellPixels.height();
+}
+
+void TThumbItem::PictureArrived(const QImage &picture)
+{
+    DropCellPicture();
+    if (!FOwner || FOwner->CellSize().isEmpty() || picture.isNull())
+        return;
+    const QSize cell = FOwner->CellSize();
+    const qreal ratio = FOwner->CellRatio();
+    if (!KeepsCellPicture(picture.size(), (QSizeF(cell) * ratio).toSize()))
+        return;
+    FCellPicture = StretchIntoCell(picture, cell, ratio);
+    FCellSize = cell;
+    FCellRatio = ratio;
+}
+
+void TThumbItem::DropCellPicture()
+{
+    FCellPicture = QImage();
+    FCellSize = QSize();
+    FCellRatio = 0;
+}
+
+QImage TThumbItem::CellPicture(QSize cell, qreal ratio)
+{
+    if (!HasBitmap() || cell.isEmpty())
+        return {};
+    if (CellPictureKept(cell, ratio))
+        return FCellPicture;
+    const QImage picture = Bitmap();
+    QImage stretched = StretchIntoCell(picture, cell, ratio);
+    if (!stretched.isNull() && KeepsCellPicture(picture.size(), stretched.size())) {
+        FCellPicture = stretched;
+        FCellSize = cell;
+        FCellRatio = ratio;
+    }
+    return stretched;
 }
 
 QSize TThumbItem::BitmapSize() const

@@ -8,7 +8,7 @@
 
 TThumbItem *TThumbItems::Add()
 {
-    FItems.push_back(std::make_unique<TThumbItem>());
+    FItems.push_back(std::make_unique<TThumbItem>(this));
     return FItems.back().get();
 }
 
@@ -21,6 +21,16 @@ void TThumbItems::Delete(int index)
 void TThumbItems::Clear()
 {
     FItems.clear();
+}
+
+void TThumbItems::setCellFormat(QSize cell, qreal ratio)
+{
+    if (cell == FCellSize && ratio == FCellRatio)
+        return;
+    FCellSize = cell;
+    FCellRatio = ratio;
+    for (const std::unique_ptr<TThumbItem> &item : FItems)
+        item->DropCellPicture();
 }
 
 TThumbItem *TThumbItems::Items(int index) const

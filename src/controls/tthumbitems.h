@@ -24,8 +24,18 @@ public:
     int Count() const { return static_cast<int>(FItems.size()); }
     TThumbItem *Items(int index) const;
 
+    // The cell the grid draws the pictures into, in device-independent pixels, and the device
+    // pixel ratio it draws at. Items make their cell pictures for it as their pictures arrive; a
+    // change makes every item forget its cell picture, to be made again when next drawn. Empty
+    // (no cell pictures made in advance) until set.
+    void setCellFormat(QSize cell, qreal ratio);
+    QSize CellSize() const { return FCellSize; }
+    qreal CellRatio() const { return FCellRatio; }
+
 private:
     void CheckIndex(int index) const;
 
     std::vector<std::unique_ptr<TThumbItem>> FItems;
+    QSize FCellSize;
+    qreal FCellRatio = 1;
 };
