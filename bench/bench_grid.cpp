@@ -74,10 +74,42 @@ TGrid &Grid(int count)
     return *grid;
 }
 
+// The screen at top drawn as the grid drew a cell it had no copy of: the item's frame decoded
+// from its JPEG bytes and stretched into the cell, over the background, composed off-screen and
+// copied out.
+void DrawDecodingFrames(const TGrid &grid, int top, QImage &target)
+{
+    const TThumbItems &items = grid.panel->ThumbItems();
+    QImage buffer(Viewport, QImage::Format_RGB32);
+    buffer.fill(TPhotoThumbPanel::BackgroundColor);
+    {
+        QPainter painter(&buffer);
+        const int firstRow = top / Pitch;
+        for (int row = firstRow; row < firstRow + 4; ++row)
+            for (int column = 0; column < 3; ++column) {
+                const int index = row * 3 + column;
+                if (index >= items.Count())
+                    continue;
+                const QImage cell
+                    = TThumbItem::StretchIntoCell(items.Items(index)->Bitmap(), Cell, 1);
+                painter.drawImage(QPoint(5 + column * 115, 5 + row * Pitch - top), cell);
+            }
+    }
+    QPainter(&target).drawImage(QPoint(), buffer);
+}
+
 void BM_NewScreen(benchmark::State &state)
 {
     TGrid &grid = Grid(int(state.range(0)));
     QImage target(Viewport, QImage::Format_RGB32);
+    // Both ways must draw the same pixels, or the comparison means nothing.
+    QImage before(Viewport, QImage::Format_RGB32);
+    DrawDecodingFrames(grid, grid.ScreenTop(1), before);
+    grid.panel->render(&target, QPoint(), QRegion(QRect(QPoint(0, grid.ScreenTop(1)), Viewport)));
+    if (target != before) {
+        state.SkipWithError("the grid draws other pixels than decoding the frames gives");
+        return;
+    }
     qint64 screen = 0;
     for (auto _ : state) {
         const QRect visible(QPoint(0, grid.ScreenTop(screen++)), Viewport);
@@ -86,33 +118,13 @@ void BM_NewScreen(benchmark::State &state)
     }
 }
 
-// The same screen drawn as the grid drew a cell it had no copy of: the item's frame decoded from
-// its JPEG bytes and stretched into the cell, over the background, composed off-screen and
-// copied out.
 void BM_NewScreenDecodingFrames(benchmark::State &state)
 {
     TGrid &grid = Grid(int(state.range(0)));
-    const TThumbItems &items = grid.panel->ThumbItems();
     QImage target(Viewport, QImage::Format_RGB32);
     qint64 screen = 0;
     for (auto _ : state) {
-        const int top = grid.ScreenTop(screen++);
-        QImage buffer(Viewport, QImage::Format_RGB32);
-        buffer.fill(TPhotoThumbPanel::BackgroundColor);
-        {
-            QPainter painter(&buffer);
-            const int firstRow = top / Pitch;
-            for (int row = firstRow; row < firstRow + 4; ++row)
-                for (int column = 0; column < 3; ++column) {
-                    const int index = row * 3 + column;
-                    if (index >= items.Count())
-                        continue;
-                    const QImage cell
-                        = TThumbItem::StretchIntoCell(items.Items(index)->Bitmap(), Cell, 1);
-                    painter.drawImage(QPoint(5 + column * 115, 5 + row * Pitch - top), cell);
-                }
-        }
-        QPainter(&target).drawImage(QPoint(), buffer);
+        DrawDecodingFrames(grid, grid.ScreenTop(screen++), target);
         benchmark::DoNotOptimize(target.constBits());
     }
 }

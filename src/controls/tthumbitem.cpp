@@ -53,7 +53,7 @@ TThumbItem::TThumbItem()
     NewBitmapKey();
 }
 
-TThumbItem::TThumbItem(const TThumbItems *owner)
+TThumbItem::TThumbItem(TThumbItems *owner)
     : FOwner(owner)
 {
     NewBitmapKey();
@@ -131,9 +131,25 @@ void TThumbItem::PictureArrived(const QImage &picture)
     const qreal ratio = FOwner->CellRatio();
     if (!KeepsCellPicture(picture.size(), (QSizeF(cell) * ratio).toSize()))
         return;
-    FCellPicture = StretchIntoCell(picture, cell, ratio);
+    FCellPicture = MakeCellPicture(picture, cell, ratio);
     FCellSize = cell;
     FCellRatio = ratio;
+}
+
+QImage TThumbItem::MakeCellPicture(const QImage &picture, QSize cell, qreal ratio)
+{
+    const bool shareable
+        = FJpeg.isEmpty() && FOwner && FOwner->CellSize() == cell && FOwner->CellRatio() == ratio;
+    if (shareable) {
+        if (QImage shared = FOwner->SharedCellPicture(picture.cacheKey()); !shared.isNull())
+            return shared;
+    }
+    // Kept at 3 bytes a pixel: a long list holds one per item, and drawing it onto the grid's
+    // buffer widens it again exactly.
+    QImage made = StretchIntoCell(picture, cell, ratio).convertToFormat(QImage::Format_RGB888);
+    if (shareable && !made.isNull())
+        FOwner->ShareCellPicture(picture.cacheKey(), made);
+    return made;
 }
 
 void TThumbItem::DropCellPicture()
@@ -150,8 +166,10 @@ QImage TThumbItem::CellPicture(QSize cell, qreal ratio)
     if (CellPictureKept(cell, ratio))
         return FCellPicture;
     const QImage picture = Bitmap();
-    QImage stretched = StretchIntoCell(picture, cell, ratio);
-    if (!stretched.isNull() && KeepsCellPicture(picture.size(), stretched.size())) {
+    if (!KeepsCellPicture(picture.size(), (QSizeF(cell) * ratio).toSize()))
+        return StretchIntoCell(picture, cell, ratio);
+    QImage stretched = MakeCellPicture(picture, cell, ratio);
+    if (!stretched.isNull()) {
         FCellPicture = stretched;
         FCellSize = cell;
         FCellRatio = ratio;

@@ -27,7 +27,7 @@ public:
     // An item on its own makes its cell picture when first asked for it; one of a list makes it
     // as soon as its picture arrives, for the list's cell format.
     TThumbItem();
-    explicit TThumbItem(const TThumbItems *owner);
+    explicit TThumbItem(TThumbItems *owner);
 
     QString FileName() const { return FFileName; }
     // The name is stored first; a picture that cannot be read throws std::runtime_error (text in
@@ -55,10 +55,10 @@ public:
 
     // The picture as the grid shows it in a cell of the given size (in device-independent
     // pixels) at the given device pixel ratio: stretched to fill the cell exactly, aspect not
-    // kept, without smoothing, over CellBackground; a null image without a picture. Made for a
-    // cell once and kept for the next call with the same cell, unless the picture has no more
-    // pixels than the cell: then a copy would cost more memory than it saves time, and the
-    // stretch is made anew.
+    // kept, without smoothing, over CellBackground, in Format_RGB888 or Format_RGB32; a null
+    // image without a picture. Made for a cell once and kept for the next call with the same
+    // cell, unless the picture has no more pixels than the cell: then a copy would cost more
+    // memory than it saves time, and the stretch is made anew.
     QImage CellPicture(QSize cell, qreal ratio);
     // Whether a cell picture for this cell is kept, so that drawing the cell only copies.
     bool CellPictureKept(QSize cell, qreal ratio) const
@@ -81,6 +81,9 @@ private:
     // forgets the old one where there is no list or no copy is worth keeping.
     void PictureArrived(const QImage &picture);
     bool KeepsCellPicture(QSize pictureSize, QSize cellPixels) const;
+    // The plain stretch of picture into the cell, shared with the list's other items that hold
+    // the same pixels.
+    QImage MakeCellPicture(const QImage &picture, QSize cell, qreal ratio);
 
     QString FFileName;
     // The picture is held one way or the other: as pixels (a small picture loaded from the name,
@@ -90,7 +93,7 @@ private:
     QString FJpegName;
     QSize FJpegSize;
     quint64 FBitmapKey = 0;
-    const TThumbItems *FOwner = nullptr;
+    TThumbItems *FOwner = nullptr;
     // The cell picture and the cell and pixel ratio it was made for.
     QImage FCellPicture;
     QSize FCellSize;

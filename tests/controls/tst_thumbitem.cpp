@@ -40,6 +40,7 @@ private slots:
     void grabbedFrameFromJpegFile();
     void cellPicture_data();
     void cellPicture();
+    void sharedCellPictures();
 };
 
 void TestThumbItem::pictureExtension_data()
@@ -276,13 +277,38 @@ void TestThumbItem::cellPicture()
     QImage expected(cell, QImage::Format_RGB32);
     expected.fill(qRgb(216, 216, 216));
     QPainter(&expected).drawImage(QRect(QPoint(0, 0), cell), picture);
-    QCOMPARE(item->CellPicture(cell, 1), expected);
+    const auto cellPicture
+        = [&] { return item->CellPicture(cell, 1).convertToFormat(QImage::Format_RGB32); };
+    QCOMPARE(cellPicture(), expected);
     QCOMPARE(item->CellPictureKept(cell, 1), keptWhenDrawn);
-    QCOMPARE(item->CellPicture(cell, 1), expected);
+    QCOMPARE(cellPicture(), expected);
 
     // A new picture is never shown through the old one's cell picture.
     item->setBitmap(Flat(400, 300, qRgb(9, 8, 7)));
-    QCOMPARE(item->CellPicture(cell, 1), Flat(cell.width(), cell.height(), qRgb(9, 8, 7)));
+    QCOMPARE(cellPicture(), Flat(cell.width(), cell.height(), qRgb(9, 8, 7)));
+}
+
+// Guards against a long list that keeps one cell picture per item for a picture they all share,
+// and against sharing one for pictures that differ, be it only by a pixel changed in a copy.
+void TestThumbItem::sharedCellPictures()
+{
+    const QSize cell(110, 90);
+    TThumbItems list;
+    list.setCellFormat(cell, 1);
+    const QImage red = Flat(300, 200, qRgb(200, 0, 0));
+    QImage changed = red;
+    changed.setPixel(0, 0, qRgb(0, 0, 255));
+    const QList<QImage> given = {red, red, Flat(300, 200, qRgb(0, 200, 0)), red, changed};
+    for (const QImage &picture : given)
+        list.Add()->setBitmap(picture);
+    const auto cellOf = [&](int index) { return list.Items(index)->CellPicture(cell, 1); };
+    QCOMPARE(cellOf(1).cacheKey(), cellOf(0).cacheKey());
+    QCOMPARE(cellOf(3).cacheKey(), cellOf(0).cacheKey());
+    for (int i = 0; i < given.size(); ++i) {
+        QImage expected(cell, QImage::Format_RGB32);
+        QPainter(&expected).drawImage(QRect(QPoint(0, 0), cell), given[i]);
+        QCOMPARE(cellOf(i).convertToFormat(QImage::Format_RGB32), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestThumbItem)
