@@ -90,7 +90,28 @@ void TThumbItem::setBitmap(const QImage &bitmap)
 void TThumbItem::setBitmapFromJpegFile(const QString &fileName)
 {
     QByteArray bytes = ReadJpegFile(fileName);
-    // The one decoding that checks the file also gives the cell picture.
+    // The one decoding that checks the file also gives the cell picture. In a list it keeps only
+    // the rows the stretch into the list's cell reads, so that a full-size frame is never held
+    // at once: a long list is built with no more memory than its items keep.
+    const QSize cell = FOwner ? FOwner->CellSize() : QSize();
+    const qreal ratio = FOwner ? FOwner->CellRatio() : 1;
+    const QSizeF cellPixels = QSizeF(cell) * ratio;
+    if (!cell.isEmpty() && cellPixels == QSizeF(cellPixels.toSize())) {
+        QSize size;
+        const QImage rows = LoadJpegDataRows(
+            bytes, fileName,
+            [&](QSize picture) { return SampledRows(picture.height(), cell, ratio); }, size);
+        FBitmap = QImage();
+        FJpeg = std::move(bytes);
+        FJpegName = fileName;
+        FJpegSize = size;
+        NewBitmapKey();
+        DropCellPicture();
+        FCellPicture = StretchIntoCell(rows, cell, ratio).convertToFormat(QImage::Format_RGB888);
+        FCellSize = cell;
+        FCellRatio = ratio;
+        return;
+    }
     const QImage picture = LoadJpegData(bytes, fileName);
     FBitmap = QImage();
     FJpeg = std::move(bytes);
@@ -98,6 +119,27 @@ void TThumbItem::setBitmapFromJpegFile(const QString &fileName)
     FJpegSize = picture.size();
     NewBitmapKey();
     PictureArrived(picture);
+}
+
+std::vector<int> TThumbItem::SampledRows(int height, QSize cell, qreal ratio)
+{
+    // The stretch samples one source row for each row of the cell, whatever the picture's
+    // width; a picture as tall as the real one whose rows say their number shows which.
+    QImage probe(2, height, QImage::Format_RGB888);
+    for (int row = 0; row < height; ++row) {
+        uchar *line = probe.scanLine(row);
+        line[0] = line[3] = uchar(row >> 16);
+        line[1] = line[4] = uchar(row >> 8);
+        line[2] = line[5] = uchar(row);
+    }
+    const QImage drawn = StretchIntoCell(probe, cell, ratio);
+    std::vector<int> rows;
+    rows.reserve(size_t(drawn.height()));
+    for (int y = 0; y < drawn.height(); ++y) {
+        const QRgb number = drawn.pixel(0, y);
+        rows.push_back(qRed(number) << 16 | qGreen(number) << 8 | qBlue(number));
+    }
+    return rows;
 }
 
 QImage TThumbItem::StretchIntoCell(const QImage &picture, QSize cell, qreal ratio)

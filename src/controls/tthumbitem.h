@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <vector>
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -70,6 +72,9 @@ public:
 
     // The plain stretch of picture into a cell, as CellPicture makes it.
     static QImage StretchIntoCell(const QImage &picture, QSize cell, qreal ratio);
+    // The rows of a picture of the given height that its plain stretch into a cell reads, one
+    // for each row of the cell's pixels, top to bottom.
+    static std::vector<int> SampledRows(int height, QSize cell, qreal ratio);
 
     // The extension that decides how a name is loaded: from the last '.' of the part after the
     // last '/', '\\' or ':', case kept; empty when that part has no '.'.
