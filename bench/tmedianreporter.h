@@ -9,7 +9,8 @@
 #include <vector>
 
 // Keeps the console output and remembers each benchmark's median real time per iteration, in the
-// benchmark's own time unit, so that the ratios at the end compare figures of the same run.
+// benchmark's own time unit, so that the ratios at the end compare figures of the same run. A
+// benchmark run with arguments is remembered as "name/arguments" (e.g. "BM_Draw/500").
 class TMedianReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -18,7 +19,10 @@ public:
         for (const Run &run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
                 && !run.error_occurred)
-                Medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                Medians[run.run_name.args.empty()
+                            ? run.run_name.function_name
+                            : run.run_name.function_name + "/" + run.run_name.args]
+                    = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> Medians;

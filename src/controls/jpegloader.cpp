@@ -3,8 +3,10 @@
 
 #include "controls/jpegloader.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -150,6 +152,27 @@ bool ReadRows(TJpegDecoder *decoder, uchar *bits, qsizetype bytesPerLine)
     return true;
 }
 
+// Decodes every row into line and copies the rows that picks names (ascending, repeats allowed)
+// to the picked rows of bits, in order.
+bool ReadPickedRows(TJpegDecoder *decoder, uchar *line, const int *picks, qsizetype pickCount,
+                    uchar *bits, qsizetype bytesPerLine)
+{
+    if (setjmp(decoder->Error.Jump))
+        return false;
+    jpeg_decompress_struct *info = &decoder->Info;
+    const size_t lineBytes = size_t(info->output_width) * size_t(info->output_components);
+    qsizetype next = 0;
+    while (info->output_scanline < info->output_height) {
+        const int number = int(info->output_scanline);
+        JSAMPROW row = line;
+        jpeg_read_scanlines(info, &row, 1);
+        for (; next < pickCount && picks[next] == number; ++next)
+            std::memcpy(bits + next * bytesPerLine, line, lineBytes);
+    }
+    jpeg_finish_decompress(info);
+    return true;
+}
+
 [[noreturn]] void Fail(const QString &fileName, const QString &reason)
 {
     throw std::runtime_error(
@@ -176,8 +199,10 @@ private:
     TJpegDecoder &FDecoder;
 };
 
-// Decodes the JPEG that file (open for reading) holds; fileName names it in errors.
-QImage Decode(QIODevice &file, const QString &fileName)
+// Decodes the JPEG that file (open for reading) holds; fileName names it in errors. With
+// rowsFor, only the rows it picks are kept (see LoadJpegDataRows).
+QImage Decode(QIODevice &file, const QString &fileName,
+              const std::function<std::vector<int>(QSize)> &rowsFor = {}, QSize *fullSize = nullptr)
 {
     auto decoder = std::make_unique<TJpegDecoder>();
     decoder->Info.err = jpeg_std_error(&decoder->Error.Base);
@@ -216,14 +241,32 @@ QImage Decode(QIODevice &file, const QString &fileName)
                  QString::number(limitMegabytes)));
 
     const bool grey = info.out_color_space == JCS_GRAYSCALE;
-    QImage image(int(info.output_width), int(info.output_height),
+    const QSize size(int(info.output_width), int(info.output_height));
+    if (fullSize)
+        *fullSize = size;
+    std::vector<int> picks;
+    if (rowsFor) {
+        picks = rowsFor(size);
+        const auto outside = [&](int row) { return row < 0 || row >= size.height(); };
+        if (!std::is_sorted(picks.begin(), picks.end())
+            || std::any_of(picks.begin(), picks.end(), outside))
+            throw std::invalid_argument("rows to keep out of order or outside the picture");
+    }
+    QImage image(size.width(), rowsFor ? int(picks.size()) : size.height(),
                  grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-    if (image.isNull())
+    if (image.isNull() && !(rowsFor && picks.empty()))
         Fail(fileName, u"not enough memory for the picture"_s);
 
-    if (!StartDecompress(decoder.get())
-        || !ReadRows(decoder.get(), image.bits(), image.bytesPerLine()))
+    if (!StartDecompress(decoder.get()))
         Fail(fileName, failure());
+    if (rowsFor) {
+        std::vector<uchar> line(size_t(size.width()) * (grey ? 1 : 3));
+        if (!ReadPickedRows(decoder.get(), line.data(), picks.data(), qsizetype(picks.size()),
+                            image.bits(), image.bytesPerLine()))
+            Fail(fileName, failure());
+    } else if (!ReadRows(decoder.get(), image.bits(), image.bytesPerLine())) {
+        Fail(fileName, failure());
+    }
     if (grey) {
         image.convertTo(QImage::Format_RGB888);
         if (image.format() != QImage::Format_RGB888)
@@ -262,6 +305,8 @@ QByteArray ReadJpegFile(const QString &fileName)
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         Fail(fileName, file.errorString());
+    // readAll leaves room to spare; the bytes are often kept for as long as the list.
+    bytes.squeeze();
     return bytes;
 }
 
@@ -272,4 +317,14 @@ QImage LoadJpegData(const QByteArray &bytes, const QString &name)
     if (!buffer.open(QIODevice::ReadOnly))
         Fail(name, buffer.errorString());
     return Decode(buffer, name);
+}
+
+QImage LoadJpegDataRows(const QByteArray &bytes, const QString &name,
+                        const std::function<std::vector<int>(QSize)> &rowsFor, QSize &fullSize)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        Fail(name, buffer.errorString());
+    return Decode(buffer, name, rowsFor, &fullSize);
 }

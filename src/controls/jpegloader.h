@@ -3,6 +3,9 @@
 
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -20,3 +23,10 @@ QByteArray ReadJpegFile(const QString &fileName);
 // Decodes a JPEG held in memory as LoadJpegFile decodes a file; name stands for the file in the
 // error text.
 QImage LoadJpegData(const QByteArray &bytes, const QString &name);
+
+// Decodes like LoadJpegData, but keeps only some rows: once the picture's size is known (and
+// stored in fullSize), rowsFor names the rows to keep, from the top, ascending, repeats allowed.
+// The result is as wide as the picture and holds those rows in that order; the whole picture is
+// decoded, and so checked, without ever being held at once.
+QImage LoadJpegDataRows(const QByteArray &bytes, const QString &name,
+                        const std::function<std::vector<int>(QSize)> &rowsFor, QSize &fullSize);

@@ -28,27 +28,31 @@ int CellSize(int value)
     return std::clamp(value, 1, QWIDGETSIZE_MAX);
 }
 
-// Enough cell pictures for every cell of several screens of the grid, in bytes.
-constexpr qsizetype CellCacheBytes = 16 * 1024 * 1024;
-
 } // namespace
 
 TPhotoThumbPanel::TPhotoThumbPanel(QWidget *parent)
     : QWidget(parent)
-    , FCellCache(CellCacheBytes)
 {
     // Every pixel is painted by paintEvent, so Qt need not clear the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    UpdateCellFormat(devicePixelRatioF());
 }
 
 void TPhotoThumbPanel::setCellWidth(int cellWidth)
 {
     FCellWidth = CellSize(cellWidth);
+    UpdateCellFormat(FThumbItems.CellRatio());
 }
 
 void TPhotoThumbPanel::setCellHeight(int cellHeight)
 {
     FCellHeight = CellSize(cellHeight);
+    UpdateCellFormat(FThumbItems.CellRatio());
+}
+
+void TPhotoThumbPanel::UpdateCellFormat(qreal ratio)
+{
+    FThumbItems.setCellFormat(QSize(FCellWidth, FCellHeight), ratio);
 }
 
 void TPhotoThumbPanel::setSelectedIndex(int index)
@@ -141,6 +145,8 @@ void TPhotoThumbPanel::paintEvent(QPaintEvent *event)
     if (area.isEmpty())
         return;
     const qreal ratio = devicePixelRatioF();
+    // Drawn on a screen of another pixel ratio from now on: the items' cell pictures follow.
+    UpdateCellFormat(ratio);
     QImage buffer((QSizeF(area.size()) * ratio).toSize(), QImage::Format_RGB32);
     if (buffer.isNull())
         return;
@@ -156,37 +162,6 @@ void TPhotoThumbPanel::paintEvent(QPaintEvent *event)
     PaintFocusMark(painter);
 }
 
-QImage TPhotoThumbPanel::CellPicture(const TThumbItem &item, qreal ratio)
-{
-    if (!item.HasBitmap())
-        return {};
-    const QSize cell(FCellWidth, FCellHeight);
-    if (cell != FCachedCell || ratio != FCachedRatio) {
-        FCellCache.clear();
-        FCachedCell = cell;
-        FCachedRatio = ratio;
-    }
-    if (const QImage *cached = FCellCache.object(item.BitmapKey()))
-        return *cached;
-
-    // Exactly what drawing the full picture into the cell of the grid's own buffer gives: a
-    // plain pixel stretch (no smoothing hint), aspect not kept, over the background colour.
-    const QImage picture = item.Bitmap();
-    QImage stretched((QSizeF(cell) * ratio).toSize(), QImage::Format_RGB32);
-    if (picture.isNull() || stretched.isNull())
-        return {};
-    stretched.setDevicePixelRatio(ratio);
-    stretched.fill(BackgroundColor);
-    {
-        QPainter painter(&stretched);
-        painter.drawImage(QRect(QPoint(0, 0), cell), picture);
-    }
-    const qsizetype cost = stretched.sizeInBytes();
-    if (cost <= FCellCache.maxCost())
-        FCellCache.insert(item.BitmapKey(), new QImage(stretched), cost);
-    return stretched;
-}
-
 void TPhotoThumbPanel::Compose(QPainter &painter, const QRect &area)
 {
     if (FColCount <= 0)
@@ -194,6 +169,7 @@ void TPhotoThumbPanel::Compose(QPainter &painter, const QRect &area)
     const int pitchX = FCellWidth + Gap;
     const int pitchY = FCellHeight + Gap;
     const qint64 count = FThumbItems.Count();
+    const QSize cell(FCellWidth, FCellHeight);
     const qreal ratio = painter.device()->devicePixelRatioF();
     // The cells whose picture or frame (2 pixels outside the cell) reach into the area.
     const qint64 firstRow = std::max<qint64>(1, (qint64(area.top()) - FCellHeight - 2) / pitchY);
@@ -209,7 +185,7 @@ void TPhotoThumbPanel::Compose(QPainter &painter, const QRect &area)
                 break;
             const int x = int(Gap * e + (e - 1) * FCellWidth);
             const int y = int(Gap * b + (b - 1) * FCellHeight);
-            const QImage picture = CellPicture(*FThumbItems.Items(int(index)), ratio);
+            const QImage picture = FThumbItems.Items(int(index))->CellPicture(cell, ratio);
             if (!picture.isNull())
                 painter.drawImage(QPoint(x, y), picture);
             if (index == FSelectedIndex) {

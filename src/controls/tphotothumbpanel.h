@@ -3,7 +3,6 @@
 
 #pragma once
 
-#include <QCache>
 #include <QColor>
 #include <QImage>
 #include <QWidget>
@@ -23,7 +22,7 @@ class TPhotoThumbPanel : public QWidget
 
 public:
     static constexpr int Gap = 5;
-    static constexpr QRgb BackgroundColor = qRgb(216, 216, 216);
+    static constexpr QRgb BackgroundColor = TThumbItem::CellBackground;
     // The active title-bar blue of the desktop the program was first made for; fixed, so the
     // selection looks the same under every style and palette.
     static constexpr QRgb FrameColor = qRgb(0, 84, 227);
@@ -72,14 +71,14 @@ private:
     // fit into the rows the height gives.
     bool UpdateLayout();
     void Compose(QPainter &painter, const QRect &area);
-    // The item's picture stretched into one cell at the given pixel ratio, as the grid draws it;
-    // a null image for an item without a picture.
-    QImage CellPicture(const TThumbItem &item, qreal ratio);
     // Drawn in the gap around the selected cell, outside its frame, or along the control's edge
     // when no item is selected.
     void PaintFocusMark(QPainter &painter) const;
     // Tells assistive technology which item is now the selected one.
     void NotifySelection();
+    // Tells the list the cell its items' pictures are drawn into, so that each item makes its
+    // cell picture when its picture arrives and drawing only copies.
+    void UpdateCellFormat(qreal ratio);
 
     TThumbItems FThumbItems;
     int FCellWidth = 40;
@@ -89,10 +88,4 @@ private:
     int FRowCount = 0;
     bool FGrowthPending = false;
     bool FFocusMarkShown = false;
-    // Cell pictures of the cells drawn last, by the item's picture key, made for FCachedCell at
-    // FCachedRatio: drawing and scrolling cost no decoding of the full pictures once they are
-    // made, and memory holds cell-sized pictures only, never more than the cost limit.
-    QCache<quint64, QImage> FCellCache;
-    QSize FCachedCell;
-    qreal FCachedRatio = 0;
 };

@@ -6,9 +6,21 @@
 #include <stdexcept>
 #include <string>
 
+namespace {
+
+// A few pictures are given to many items (the stand-ins); more are remembered in vain.
+constexpr qsizetype SharedCellPictureCount = 16;
+
+} // namespace
+
+TThumbItems::TThumbItems()
+    : FSharedCellPictures(SharedCellPictureCount)
+{
+}
+
 TThumbItem *TThumbItems::Add()
 {
-    FItems.push_back(std::make_unique<TThumbItem>());
+    FItems.push_back(std::make_unique<TThumbItem>(this));
     return FItems.back().get();
 }
 
@@ -21,6 +33,28 @@ void TThumbItems::Delete(int index)
 void TThumbItems::Clear()
 {
     FItems.clear();
+}
+
+void TThumbItems::setCellFormat(QSize cell, qreal ratio)
+{
+    if (cell == FCellSize && ratio == FCellRatio)
+        return;
+    FCellSize = cell;
+    FCellRatio = ratio;
+    FSharedCellPictures.clear();
+    for (const std::unique_ptr<TThumbItem> &item : FItems)
+        item->DropCellPicture();
+}
+
+QImage TThumbItems::SharedCellPicture(qint64 pictureKey) const
+{
+    const QImage *shared = FSharedCellPictures.object(pictureKey);
+    return shared ? *shared : QImage();
+}
+
+void TThumbItems::ShareCellPicture(qint64 pictureKey, const QImage &cellPicture)
+{
+    FSharedCellPictures.insert(pictureKey, new QImage(cellPicture));
 }
 
 TThumbItem *TThumbItems::Items(int index) const

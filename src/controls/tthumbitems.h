@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include <QCache>
+#include <QImage>
+#include <QSize>
+
 #include "controls/tthumbitem.h"
 
 // The video list in display order, which is also the order of conversion. Owns its items; an
@@ -13,7 +17,7 @@
 class TThumbItems
 {
 public:
-    TThumbItems() = default;
+    TThumbItems();
     TThumbItems(const TThumbItems &) = delete;
     TThumbItems &operator=(const TThumbItems &) = delete;
 
@@ -24,8 +28,25 @@ public:
     int Count() const { return static_cast<int>(FItems.size()); }
     TThumbItem *Items(int index) const;
 
+    // The cell the grid draws the pictures into, in device-independent pixels, and the device
+    // pixel ratio it draws at. Items make their cell pictures for it as their pictures arrive; a
+    // change makes every item forget its cell picture, to be made again when next drawn. Empty
+    // (no cell pictures made in advance) until set.
+    void setCellFormat(QSize cell, qreal ratio);
+    QSize CellSize() const { return FCellSize; }
+    qreal CellRatio() const { return FCellRatio; }
+
+    // The cell pictures made last from pictures held as pixels, for the current cell format, by
+    // the picture's QImage::cacheKey(): items given the same picture (one stand-in for many, say)
+    // share one copy instead of keeping one each. A null image for a key not among them.
+    QImage SharedCellPicture(qint64 pictureKey) const;
+    void ShareCellPicture(qint64 pictureKey, const QImage &cellPicture);
+
 private:
     void CheckIndex(int index) const;
 
     std::vector<std::unique_ptr<TThumbItem>> FItems;
+    QSize FCellSize;
+    qreal FCellRatio = 1;
+    QCache<qint64, QImage> FSharedCellPictures;
 };

@@ -52,6 +52,8 @@ private slots:
     void decodes_data();
     void decodes();
     void truncatedFileDecodes();
+    void keepsPickedRows_data();
+    void keepsPickedRows();
     void failures_data();
     void failures();
 };
@@ -95,6 +97,64 @@ void TestJpegLoader::truncatedFileDecodes()
     const QImage decoded = LoadJpegFile(cut);
     QCOMPARE(decoded.size(), QSize(320, 240));
     QVERIFY(Near(decoded.pixel(10, 10), qRgb(200, 30, 30)));
+}
+
+void TestJpegLoader::keepsPickedRows_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QList<int>>("picks");
+    QTest::newRow("colour, first and last rows") << QImage::Format_RGB32 << QList<int> {0, 46};
+    QTest::newRow("colour, rows repeated") << QImage::Format_RGB32 << QList<int> {3, 3, 3, 20, 20};
+    QTest::newRow("grey, every row") << QImage::Format_Grayscale8 << [] {
+        QList<int> all;
+        for (int row = 0; row < 47; ++row)
+            all << row;
+        return all;
+    }();
+}
+
+// Guards against rows kept from the wrong place, in the wrong order or with another look than
+// the full decoding gives them (the grid's cell pictures are made from such rows).
+void TestJpegLoader::keepsPickedRows()
+{
+    QFETCH(QImage::Format, format);
+    QFETCH(QList<int>, picks);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"picture.jpg"_s);
+    QImage picture(62, 47, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+    QVERIFY(picture.convertToFormat(format).save(path, "JPG", 90));
+    const QByteArray bytes = ReadFile(path);
+    const QImage full = LoadJpegData(bytes, path);
+
+    QSize size;
+    QSize askedFor;
+    const QImage rows = LoadJpegDataRows(
+        bytes, path,
+        [&](QSize pictureSize) {
+            askedFor = pictureSize;
+            return std::vector<int>(picks.begin(), picks.end());
+        },
+        size);
+    QCOMPARE(size, QSize(62, 47));
+    QCOMPARE(askedFor, size);
+    QCOMPARE(rows.format(), full.format());
+    QCOMPARE(rows.size(), QSize(62, int(picks.size())));
+    for (int i = 0; i < picks.size(); ++i)
+        QCOMPARE(rows.copy(0, i, 62, 1), full.copy(0, picks[i], 62, 1));
+
+    // Rows that are not there, or out of order, are a mistake of the caller's.
+    for (const std::vector<int> &wrong : {std::vector<int> {47}, std::vector<int> {5, 4}})
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 LoadJpegDataRows(
+                                     bytes, path, [&](QSize) { return wrong; }, size));
+    // A picture that cannot be decoded fails as the full decoding fails.
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             LoadJpegDataRows(
+                                 bytes.left(100) + QByteArray(100, 'x').prepend("\xFF\xD8"), path,
+                                 [&](QSize) { return std::vector<int> {0}; }, size));
 }
 
 void TestJpegLoader::failures_data()

@@ -160,6 +160,8 @@ private slots:
     void longListComposesVisibleAreaOnly();
     void cellShowsStretchOfFullPicture_data();
     void cellShowsStretchOfFullPicture();
+    void cellsFollowListChanges_data();
+    void cellsFollowListChanges();
 };
 
 // Guards against constructor values that differ from what the form expects to override.
@@ -552,6 +554,8 @@ void TestPhotoThumbPanel::cellShowsStretchOfFullPicture_data()
     QTest::newRow("640x480 frame kept as JPEG") << QSize(640, 480) << true;
     QTest::newRow("frame smaller than the cell") << QSize(37, 23) << true;
     QTest::newRow("odd-sized pixels") << QSize(333, 71) << false;
+    QTest::newRow("pixels of the cell's size, as the stand-ins") << QSize(110, 90) << false;
+    QTest::newRow("pixels fewer than the cell's") << QSize(99, 100) << false;
 }
 
 // Guards against cells that change their look now that frames are kept as JPEG bytes and drawn
@@ -598,6 +602,92 @@ void TestPhotoThumbPanel::cellShowsStretchOfFullPicture()
     panel.render(&shown, part.topLeft(), QRegion(part));
     const QImage expected = StretchOfFullPictures(panel.size(), pictures, QSize(110, 90));
     QCOMPARE(shown.copy(part), expected.copy(part));
+}
+
+void TestPhotoThumbPanel::cellsFollowListChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("frame arriving after the stand-in was drawn") << u"arrive"_s;
+    QTest::newRow("frame arriving after the cell size changed") << u"resize then arrive"_s;
+    QTest::newRow("removed item") << u"remove"_s;
+    QTest::newRow("cleared and filled again") << u"refill"_s;
+    QTest::newRow("cell size changed after the frames arrived") << u"resize"_s;
+    QTest::newRow("removed item, then another cell size") << u"remove then resize"_s;
+}
+
+// Guards against a cell that keeps showing a picture it no longer has: a stand-in after its
+// frame came, a removed item's frame in the cell of the item that moved up, a picture made for
+// the old cell size.
+void TestPhotoThumbPanel::cellsFollowListChanges()
+{
+    QFETCH(QString, change);
+    QTemporaryDir dir;
+    TPhotoThumbPanel panel;
+    SetUpAsForm(panel);
+    QImage standIn(110, 90, QImage::Format_RGB32);
+    standIn.fill(qRgb(90, 60, 30));
+    QList<QImage> frames;
+    QStringList paths;
+    for (int i = 0; i < 5; ++i) {
+        paths << dir.filePath(u"frame%1.jpg"_s.arg(i));
+        QVERIFY(Detailed(QSize(480, 270), i).save(paths.last(), "JPG", 80));
+        frames << LoadJpegFile(paths.last());
+    }
+    QSize cell(110, 90);
+    const auto resize = [&](QSize size) {
+        cell = size;
+        panel.setCellWidth(size.width());
+        panel.setCellHeight(size.height());
+    };
+    // Items 0 and 1 have their frames; 2, 3 and 4 still show the stand-in.
+    QList<QImage> shown;
+    for (int i = 0; i < 5; ++i) {
+        TThumbItem *item = panel.ThumbItems().Add();
+        if (i < 2)
+            item->setBitmapFromJpegFile(paths[i]);
+        else
+            item->setBitmap(standIn);
+        shown << (i < 2 ? frames[i] : standIn);
+    }
+    panel.setSelectedIndex(-1);
+    QCOMPARE(Render(panel), StretchOfFullPictures(panel.size(), shown, cell));
+
+    const auto arrive = [&](int index) {
+        TThumbItem *item = panel.ThumbItems().Items(index);
+        item->setBitmapFromJpegFile(paths[index]);
+        shown[index] = frames[index];
+        // Made now, for the grid's cell: drawing it later decodes nothing.
+        QVERIFY(item->CellPictureKept(cell, panel.devicePixelRatioF()));
+    };
+    if (change == u"arrive") {
+        arrive(2);
+        arrive(4);
+    } else if (change == u"resize then arrive") {
+        resize(QSize(70, 50));
+        panel.DrawThumbs();
+        arrive(3);
+    } else if (change == u"remove") {
+        panel.setSelectedIndex(1);
+        panel.KeyUp(Qt::Key_Delete, Qt::NoModifier);
+        shown.removeAt(1);
+    } else if (change == u"refill") {
+        panel.ThumbItems().Clear();
+        panel.DrawThumbs();
+        shown.clear();
+        for (int i = 4; i >= 2; --i) {
+            panel.ThumbItems().Add()->setBitmapFromJpegFile(paths[i]);
+            shown << frames[i];
+        }
+    } else if (change == u"resize") {
+        arrive(2);
+        resize(QSize(37, 101));
+    } else if (change == u"remove then resize") {
+        panel.ThumbItems().Delete(0);
+        shown.removeAt(0);
+        resize(QSize(200, 30));
+    }
+    panel.setSelectedIndex(-1);
+    QCOMPARE(Render(panel), StretchOfFullPictures(panel.size(), shown, cell));
 }
 
 QTEST_MAIN(TestPhotoThumbPanel)

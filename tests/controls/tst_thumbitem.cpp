@@ -3,12 +3,14 @@
 
 #include <stdexcept>
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "common/testsupport.h"
 #include "controls/jpegloader.h"
 #include "controls/tthumbitem.h"
+#include "controls/tthumbitems.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +38,9 @@ private slots:
     void failedLoadKeepsBitmap();
     void grabbedFrameFromJpegFile_data();
     void grabbedFrameFromJpegFile();
+    void cellPicture_data();
+    void cellPicture();
+    void sharedCellPictures();
 };
 
 void TestThumbItem::pictureExtension_data()
@@ -207,6 +212,103 @@ void TestThumbItem::grabbedFrameFromJpegFile()
     item.setFileName(dir.filePath(u"clip.avi"_s));
     QVERIFY(item.Bitmap().isNull());
     QVERIFY(!item.HasBitmap());
+}
+
+void TestThumbItem::cellPicture_data()
+{
+    QTest::addColumn<bool>("asJpeg");
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<bool>("inList");
+    QTest::addColumn<bool>("newCellSize");
+    QTest::addColumn<bool>("keptOnArrival");
+    QTest::addColumn<bool>("keptWhenDrawn");
+    QTest::newRow("frame in a list: made on arrival")
+        << true << QSize(640, 360) << true << false << true << true;
+    QTest::newRow("small frame in a list: made on arrival, as it needs decoding")
+        << true << QSize(16, 9) << true << false << true << true;
+    QTest::newRow("large pixels in a list: made on arrival")
+        << false << QSize(300, 200) << true << false << true << true;
+    QTest::newRow("pixels no more than the cell: stretched anew")
+        << false << QSize(100, 99) << true << false << false << false;
+    QTest::newRow("item on its own: made when first drawn")
+        << true << QSize(640, 360) << false << false << false << true;
+    QTest::newRow("new cell size: made again when drawn")
+        << true << QSize(640, 360) << true << true << false << true;
+}
+
+// Guards against a grid that decodes frames while it scrolls (the cell picture must be made
+// when the picture arrives) and against a cell picture that is not the plain stretch of the
+// full picture, or that outlives a change of the cell size.
+void TestThumbItem::cellPicture()
+{
+    QFETCH(bool, asJpeg);
+    QFETCH(QSize, pictureSize);
+    QFETCH(bool, inList);
+    QFETCH(bool, newCellSize);
+    QFETCH(bool, keptOnArrival);
+    QFETCH(bool, keptWhenDrawn);
+    QTemporaryDir dir;
+    QImage picture(pictureSize, QImage::Format_RGB888);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7) % 256, (y * 13) % 256, (x * y) % 256));
+    const QString path = dir.filePath(u"frame.jpg"_s);
+    QVERIFY(picture.save(path, "JPG", 80));
+
+    TThumbItems list;
+    list.setCellFormat(QSize(110, 90), 1);
+    TThumbItem single;
+    TThumbItem *item = inList ? list.Add() : &single;
+    if (asJpeg) {
+        item->setBitmapFromJpegFile(path);
+        picture = LoadJpegFile(path);
+        QCOMPARE(item->JpegBytes(), ReadFile(path));
+    } else {
+        item->setBitmap(picture);
+        QVERIFY(item->JpegBytes().isEmpty());
+    }
+    QSize cell(110, 90);
+    if (newCellSize) {
+        cell = QSize(60, 45);
+        list.setCellFormat(cell, 1);
+    }
+    QCOMPARE(item->CellPictureKept(cell, 1), keptOnArrival);
+
+    QImage expected(cell, QImage::Format_RGB32);
+    expected.fill(qRgb(216, 216, 216));
+    QPainter(&expected).drawImage(QRect(QPoint(0, 0), cell), picture);
+    const auto cellPicture
+        = [&] { return item->CellPicture(cell, 1).convertToFormat(QImage::Format_RGB32); };
+    QCOMPARE(cellPicture(), expected);
+    QCOMPARE(item->CellPictureKept(cell, 1), keptWhenDrawn);
+    QCOMPARE(cellPicture(), expected);
+
+    // A new picture is never shown through the old one's cell picture.
+    item->setBitmap(Flat(400, 300, qRgb(9, 8, 7)));
+    QCOMPARE(cellPicture(), Flat(cell.width(), cell.height(), qRgb(9, 8, 7)));
+}
+
+// Guards against a long list that keeps one cell picture per item for a picture they all share,
+// and against sharing one for pictures that differ, be it only by a pixel changed in a copy.
+void TestThumbItem::sharedCellPictures()
+{
+    const QSize cell(110, 90);
+    TThumbItems list;
+    list.setCellFormat(cell, 1);
+    const QImage red = Flat(300, 200, qRgb(200, 0, 0));
+    QImage changed = red;
+    changed.setPixel(0, 0, qRgb(0, 0, 255));
+    const QList<QImage> given = {red, red, Flat(300, 200, qRgb(0, 200, 0)), red, changed};
+    for (const QImage &picture : given)
+        list.Add()->setBitmap(picture);
+    const auto cellOf = [&](int index) { return list.Items(index)->CellPicture(cell, 1); };
+    QCOMPARE(cellOf(1).cacheKey(), cellOf(0).cacheKey());
+    QCOMPARE(cellOf(3).cacheKey(), cellOf(0).cacheKey());
+    for (int i = 0; i < given.size(); ++i) {
+        QImage expected(cell, QImage::Format_RGB32);
+        QPainter(&expected).drawImage(QRect(QPoint(0, 0), cell), given[i]);
+        QCOMPARE(cellOf(i).convertToFormat(QImage::Format_RGB32), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestThumbItem)
