@@ -4,11 +4,20 @@
 # Starts the built program under Xvfb and uses it as a person would, with real mouse clicks and
 # typing: both views, the About dialog, adding two generated clips, converting them, a
 # double-click on Delete. Saves screenshots for the README into docs/screenshots/ and checks the
-# converted files and that the double-click removed one video.
+# converted files and that the double-click removed one video. Runs twice: on a 96-dpi screen, and
+# at 200 % (QT_SCALE_FACTOR=2, pictures named *-2x.png), where the dense pictures are shown.
 #   tools/screenshots.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build}
+if [ -z "${QUENBRY_SHOT_SCALE:-}" ]; then
+    QUENBRY_SHOT_SCALE=1 "$0" "$BUILD_DIR"
+    QUENBRY_SHOT_SCALE=2 "$0" "$BUILD_DIR"
+    exit 0
+fi
+SCALE=$QUENBRY_SHOT_SCALE
+SUFFIX=""
+[ "$SCALE" = 1 ] || SUFFIX="-${SCALE}x"
 OUT=docs/screenshots
 PROGRAM="$BUILD_DIR/bin/quenbry"
 [ -x "$PROGRAM" ] || { echo "build the program first: $PROGRAM is missing" >&2; exit 1; }
@@ -16,7 +25,7 @@ mkdir -p "$OUT"
 
 SCRATCH=$(mktemp -d)
 # Xvfb picks a free display itself and tells its number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$SCRATCH/display" >"$SCRATCH/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 $((1280 * SCALE))x$((1024 * SCALE))x24 -nolisten tcp 3>"$SCRATCH/display" >"$SCRATCH/xvfb.log" 2>&1 &
 XVFB=$!
 PID=""
 cleanup() {
@@ -29,7 +38,7 @@ for _ in $(seq 100); do [ -s "$SCRATCH/display" ] && break; sleep 0.1; done
 [ -s "$SCRATCH/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$SCRATCH/display")"
 
-TMPDIR="$SCRATCH" QT_QPA_PLATFORM=xcb "$PROGRAM" &
+TMPDIR="$SCRATCH" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$SCALE "$PROGRAM" &
 PID=$!
 WINDOW=""
 for _ in $(seq 100); do
@@ -41,18 +50,24 @@ done
 sleep 0.5
 
 # Window-relative click, as a user would do it: click_in WINDOW X Y, or click X Y in the main one.
+# X and Y are the layout's pixels, which the scale makes more on the screen.
 click_in() {
     local WINDOW X Y WIDTH HEIGHT SCREEN # the geometry must not replace the caller's WINDOW
     eval "$(xdotool getwindowgeometry --shell "$1")"
-    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+    xdotool mousemove $((X + $2 * SCALE)) $((Y + $3 * SCALE)) click 1
     sleep 0.6
 }
 click() {
     click_in "$WINDOW" "$1" "$2"
 }
 shot() {
-    import -window "$1" "$OUT/$2"
-    echo "saved $OUT/$2"
+    local name="${2%.png}$SUFFIX.png"
+    import -window "$1" "$OUT/$name"
+    echo "saved $OUT/$name"
+}
+# Puts the pointer in the screen's corner, away from the window.
+park() {
+    xdotool mousemove 1 1
 }
 
 # Waits for a top-level window other than the main one whose title matches $1 and prints its id.
@@ -91,10 +106,10 @@ for clip in "Summer trip.avi:testsrc2" "Birthday.mov:smptebars"; do
         "$CLIPS/$name"
 done
 
-xdotool mousemove 1000 900
+park
 shot "$WINDOW" list-view.png
 click 230 55                          # the Output tab
-xdotool mousemove 1000 900
+park
 sleep 0.3
 shot "$WINDOW" output-view.png
 click 40 486                          # the About label
@@ -109,7 +124,7 @@ choose_file "$CLIPS/Summer trip.avi"
 click 530 197
 choose_file "$CLIPS/Birthday.mov"
 eval "$(xdotool getwindowgeometry --shell "$WINDOW" | grep -E '^(X|Y)=')"
-xdotool mousemove "$((X + 530))" "$((Y + 249))"   # rest on Delete: its hint shows
+xdotool mousemove "$((X + 530 * SCALE))" "$((Y + 249 * SCALE))"   # rest on Delete: its hint shows
 sleep 0.5
 shot "$WINDOW" list-with-videos.png
 
@@ -124,8 +139,9 @@ sleep 0.3
 # The box lies over the window: take the screen and cut the window's area out of it.
 eval "$(xdotool getwindowgeometry --shell "$WINDOW" | grep -E '^(X|Y)=')"
 import -window root "$SCRATCH/screen.png"
-convert "$SCRATCH/screen.png" -crop "630x530+$X+$Y" +repage "$OUT/finished.png"
-echo "saved $OUT/finished.png"
+convert "$SCRATCH/screen.png" -crop "$((630 * SCALE))x$((530 * SCALE))+$X+$Y" +repage \
+    "$OUT/finished$SUFFIX.png"
+echo "saved $OUT/finished$SUFFIX.png"
 xdotool windowfocus --sync "$INFO" key Return
 QUESTION=$(await_window '^Quenbry$')
 sleep 0.3
@@ -143,13 +159,13 @@ done
 # keeps a picture.
 click 110 55                          # back to the video list
 eval "$(xdotool getwindowgeometry --shell "$WINDOW" | grep -E '^(X|Y)=')"
-xdotool mousemove "$((X + 530))" "$((Y + 249))" click --repeat 2 --delay 60 1
-xdotool mousemove 1000 900
+xdotool mousemove "$((X + 530 * SCALE))" "$((Y + 249 * SCALE))" click --repeat 2 --delay 60 1
+park
 sleep 0.6
 import -window "$WINDOW" "$SCRATCH/after-double-click.png"
 pixel() { convert "$SCRATCH/after-double-click.png" -format "%[pixel:p{$1,$2}]" info:; }
-second=$(pixel 201 158)
-first=$(pixel 86 158)
+second=$(pixel $((201 * SCALE)) $((158 * SCALE)))
+first=$(pixel $((86 * SCALE)) $((158 * SCALE)))
 echo "after a double-click on Delete: first cell $first, second cell $second"
 [ "$second" = "srgb(216,216,216)" ] && [ "$first" != "srgb(216,216,216)" ] \
     || { echo "a double-click on Delete did not remove exactly one video" >&2; exit 1; }

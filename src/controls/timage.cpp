@@ -51,6 +51,9 @@ void TImage::paintEvent(QPaintEvent *)
     if (FPicture.isNull())
         return;
     QPainter painter(this);
+    // A picture drawn for another density than the screen's is scaled smoothly to its logical
+    // size; at its own density nothing is scaled.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(0, 0, FPicture);
     PaintFocusMark(painter);
 }

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "support/processvariables.h"
+#include "ui/sharppictures.h"
 #include "ui_about.h"
 
 TAboutForm::TAboutForm(QWidget *parent)
@@ -16,6 +17,7 @@ TAboutForm::TAboutForm(QWidget *parent)
     , FUi(std::make_unique<Ui::AboutForm>())
 {
     FUi->setupUi(this);
+    LoadSharpPictures(this);
     connect(FUi->lblUrl, &TLabel::Clicked, this, &TAboutForm::lblUrlClick);
     connect(FUi->btnreg, &QToolButton::clicked, this, &TAboutForm::btnregClick);
 }

@@ -132,7 +132,7 @@ void TApplication::ShowError(const QString &text)
     ::ShowError(text);
 }
 
-int TApplication::RunMainForm()
+int TApplication::RunMainForm(const QStringList &files)
 {
     auto form = std::make_unique<TMainForm>();
     if (!form->StartupError().isEmpty()) {
@@ -141,6 +141,8 @@ int TApplication::RunMainForm()
         return 1;
     }
     form->show();
+    if (!files.isEmpty())
+        form->AddFiles(files);
     const int result = exec();
     form.reset();
     return result;

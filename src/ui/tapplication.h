@@ -32,8 +32,9 @@ public:
 
     // Creates the main window, runs the program until it closes and destroys it again. Returns the
     // process's exit code: 0 after an orderly run, 1 when start-up could not prepare the work
-    // folder or the encoder (the user has then been told why).
-    static int RunMainForm();
+    // folder or the encoder (the user has then been told why). The files, named on the command
+    // line, are added once the window shows.
+    static int RunMainForm(const QStringList &files = {});
 
     // Shows text as the report of an error that ended an event handler.
     static void ShowError(const QString &text);

@@ -3,18 +3,24 @@
 
 #include "ui/tmainform.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QWindow>
 
@@ -30,6 +36,7 @@
 #include "support/videofiles.h"
 #include "ui/browseforfolder.h"
 #include "ui/plaintooltip.h"
+#include "ui/sharppictures.h"
 #include "ui/taboutform.h"
 #include "ui/tfiledroptarget.h"
 #include "ui/tinformationbox.h"
@@ -52,7 +59,8 @@ TMainForm::TMainForm(QWidget *parent)
     , FUi(std::make_unique<Ui::MainForm>())
 {
     FUi->setupUi(this);
-    move(316, 240);
+    LoadSharpPictures(this);
+    PlaceOnScreen();
     // The task bar names the program by its title. The form's own caption stays as the layout
     // gives it; this frameless window never draws it.
     winId();
@@ -144,6 +152,28 @@ void TMainForm::ConnectShortcuts()
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_1), [this] { FUi->tabAddPhotos->Click(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_2), [this] { FUi->tabOutput->Click(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { FUi->Image2->Click(); });
+}
+
+void TMainForm::PlaceOnScreen()
+{
+    // The form's own place (316, 240) suits only a 96-dpi screen of about 1280 x 1024 and no
+    // other: centred on the screen the user is looking at (where the pointer is) the window is
+    // wholly seen on any screen large enough for it, whatever the scale. A smaller screen shows
+    // its top-left part, where the tabs and the list are.
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = size();
+    const int left = frame.width() <= area.width()
+        ? area.left() + (area.width() - frame.width()) / 2
+        : area.left();
+    const int top = frame.height() <= area.height()
+        ? area.top() + (area.height() - frame.height()) / 2
+        : area.top();
+    move(left, top);
 }
 
 void TMainForm::FormCreate()
@@ -544,6 +574,11 @@ void TMainForm::FormFilesDropped(const QStringList &paths, const QStringList &le
     box->show();
 }
 
+void TMainForm::AddFiles(const QStringList &paths)
+{
+    RunHandler([this, &paths] { FormFilesDropped(paths, {}); });
+}
+
 void TMainForm::pnl1_btnDeleteClick()
 {
     if (Adding())
@@ -661,8 +696,22 @@ void TMainForm::ConversionProgressed(const TConversionProgress &progress)
     // A report still queued when a stop ended the conversion early must not show it again.
     if (!IsConverting)
         return;
-    FUi->FlatProgressBar1->setToolTip(PlainToolTip(ProgressToolTip(progress)));
+    TFlatProgressBar *bar = FUi->FlatProgressBar1;
+    const QString tip = PlainToolTip(ProgressToolTip(progress));
+    // A tooltip that is open shows the figures of the moment it opened unless it is told anew.
+    if (tip != bar->toolTip() && QToolTip::isVisible() && QToolTip::text() == bar->toolTip())
+        QToolTip::showText(QCursor::pos(), tip, bar);
+    bar->setToolTip(tip);
     FLauncherEntry->Update(JobFraction(progress), FilesLeft(progress));
+    // Once the current file's length is known, the bar shows the measured share of the whole
+    // job; while it is not, the animation says only that the work goes on.
+    if (FileFraction(progress) >= 0 || progress.FileDone) {
+        tmrProgress->stop();
+        const double share = std::clamp(JobFraction(progress), 0.0, 1.0);
+        bar->setPosition(bar->Min() + int(std::lround(share * (bar->Max() - bar->Min()))));
+    } else if (!tmrProgress->isActive()) {
+        tmrProgress->start();
+    }
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

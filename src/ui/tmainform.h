@@ -45,6 +45,9 @@ public:
     // The videos whose thumbnails are still to come.
     TAddQueue *AddQueue() const { return FAddQueue; }
 
+    // Files and folders named on the command line: added as a drop on the window adds them.
+    void AddFiles(const QStringList &paths);
+
     // Shows the controls of the view FViewIndex names and hides the others.
     void UpdateView();
     void ExtractEncoder();
@@ -72,6 +75,8 @@ protected:
 private:
     void FormCreate();
     void FormDestroy();
+    // Opens the window centred on the screen that holds the mouse pointer.
+    void PlaceOnScreen();
     void ConnectHandlers();
     // Ctrl+O add, Ctrl+Return Go, Ctrl+1 and Ctrl+2 the views, Ctrl+Q close.
     void ConnectShortcuts();

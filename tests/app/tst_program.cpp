@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +79,10 @@ private slots:
     void startsAndCleansUpOnStop();
     void hugeConfigCostsNoMemory();
     void stalledConfigDoesNotHoldStartup();
+    void answersWithoutDisplay_data();
+    void answersWithoutDisplay();
+    void windowInsideScaledScreen_data();
+    void windowInsideScaledScreen();
 };
 
 // Guards against a built program that does not start, leaves no encoder, or leaves the work
@@ -148,6 +155,137 @@ void TestProgram::stalledConfigDoesNotHoldStartup()
     QVERIFY(run.waitForFinished(20000));
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.exitCode(), 0);
+}
+
+void TestProgram::answersWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out"); // a pattern the standard output must match
+    QTest::addColumn<QString>("err");
+    const QString help
+        = u"^Usage: quenbry \\[OPTION\\]\\.\\.\\. \\[FILE\\]\\.\\.\\.\n(.|\n)*--version"_s;
+    const QString version = u"^Quenbry \\d+\\.\\d+\\.\\d+\n$"_s;
+    QTest::newRow("--help") << QStringList {u"--help"_s} << 0 << help << u"^$"_s;
+    QTest::newRow("-h") << QStringList {u"-h"_s} << 0 << help << u"^$"_s;
+    QTest::newRow("--version") << QStringList {u"--version"_s} << 0 << version << u"^$"_s;
+    QTest::newRow("--version after a file")
+        << QStringList {u"clip.avi"_s, u"--version"_s} << 0 << version << u"^$"_s;
+    QTest::newRow("help wins over version")
+        << QStringList {u"--version"_s, u"--help"_s} << 0 << help << u"^$"_s;
+}
+
+// Guards against --help and --version that need a display (the toolkit aborts without one) or
+// answer anywhere but on standard output.
+void TestProgram::answersWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        env.remove(name);
+    env.insert(u"TMPDIR"_s, dir.path());
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start(QString::fromUtf8(QUENBRY_PROGRAM), arguments);
+    QVERIFY(run.waitForFinished(20000));
+    const QString stdOut = QString::fromLocal8Bit(run.readAllStandardOutput());
+    const QString stdErr = QString::fromLocal8Bit(run.readAllStandardError());
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), exitCode);
+    QVERIFY2(QRegularExpression(out).match(stdOut).hasMatch(), qPrintable(stdOut));
+    QVERIFY2(QRegularExpression(err).match(stdErr).hasMatch(), qPrintable(stdErr));
+    // Nothing was started: no work folder, no encoder.
+    QVERIFY(!QFileInfo::exists(dir.filePath(u"Quenbry"_s)));
+}
+
+void TestProgram::windowInsideScaledScreen_data()
+{
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<QSize>("windowSize"); // in the screen's pixels
+    QTest::newRow("150 %") << u"1.5"_s << QSize(945, 795);
+    QTest::newRow("200 %") << u"2"_s << QSize(1260, 1060);
+}
+
+// Guards against a window that opens at the form's own place whatever the screen, with its foot
+// (or Go) off a 1920 x 1080 screen at 150 % or 200 %.
+void TestProgram::windowInsideScaledScreen()
+{
+    QFETCH(QString, scale);
+    QFETCH(QSize, windowSize);
+    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
+    const QString xdotool = QStandardPaths::findExecutable(u"xdotool"_s);
+    if (xvfb.isEmpty() || xdotool.isEmpty())
+        QSKIP("needs Xvfb and xdotool (Debian packages xvfb, xdotool)");
+    const QSize screen(1920, 1080);
+
+    QTemporaryDir dir;
+    QProcess server;
+    // Xvfb picks a free display and writes its number to the descriptor given (its output).
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start(xvfb,
+                 {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s,
+                  u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()), u"-nolisten"_s,
+                  u"tcp"_s});
+    QVERIFY(server.waitForStarted());
+    QByteArray number;
+    QTRY_VERIFY_WITH_TIMEOUT((number += server.readAllStandardOutput()).contains('\n'), 20000);
+    const QString display = u":"_s + QString::fromLatin1(number.trimmed());
+
+    QProcessEnvironment env = ProgramEnvironment(dir.path());
+    env.insert(u"DISPLAY"_s, display);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"QT_SCALE_FACTOR"_s, scale);
+    env.remove(u"WAYLAND_DISPLAY"_s);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QString::fromUtf8(QUENBRY_PROGRAM), {});
+    QVERIFY(program.waitForStarted());
+
+    const auto cleanUp = qScopeGuard([&] {
+        program.terminate();
+        if (!program.waitForFinished(20000))
+            program.kill();
+        server.terminate();
+        server.waitForFinished(5000);
+    });
+
+    QProcessEnvironment askEnv = QProcessEnvironment::systemEnvironment();
+    askEnv.insert(u"DISPLAY"_s, display);
+    const auto ask = [&](const QStringList &arguments) -> QByteArray {
+        QProcess run;
+        run.setProcessEnvironment(askEnv);
+        run.start(xdotool, arguments);
+        if (!run.waitForFinished(10000) || run.exitCode() != 0)
+            return {};
+        return run.readAllStandardOutput();
+    };
+    const auto geometry = [&]() -> QRect {
+        const QByteArray found = ask(
+            {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(program.processId())});
+        if (found.isEmpty())
+            return {};
+        QMap<QString, int> values;
+        const QString id = QString::fromLatin1(found.split('\n').constFirst());
+        for (const QByteArray &line : ask({u"getwindowgeometry"_s, u"--shell"_s, id}).split('\n')) {
+            const QList<QByteArray> pair = line.split('=');
+            if (pair.size() == 2)
+                values.insert(QString::fromLatin1(pair[0]), pair[1].toInt());
+        }
+        return QRect(values.value(u"X"_s), values.value(u"Y"_s), values.value(u"WIDTH"_s),
+                     values.value(u"HEIGHT"_s));
+    };
+    QRect window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = geometry()).size() == windowSize, 30000);
+    QVERIFY2(QRect(QPoint(0, 0), screen).contains(window),
+             qPrintable(u"%1,%2 %3x%4"_s.arg(window.x())
+                            .arg(window.y())
+                            .arg(window.width())
+                            .arg(window.height())));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

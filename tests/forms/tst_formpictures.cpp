@@ -74,6 +74,8 @@ private slots:
     void pictureFitsControl_data();
     void pictureFitsControl();
     void everyPictureShown();
+    void densePictureBeside_data();
+    void densePictureBeside();
     void iconSizes_data();
     void iconSizes();
 
@@ -166,11 +168,42 @@ void TestFormPictures::everyPictureShown()
     QStringList unshown;
     const QDir images(FImages);
     for (const QString &name : images.entryList(QDir::Files, QDir::Name)) {
-        if (!shown.contains(images.filePath(name)) && !icon.match(name).hasMatch())
+        // A dense copy is shown wherever its picture is.
+        const QString plain = QString(name).replace(u"@2x."_s, u"."_s);
+        if (!shown.contains(images.filePath(plain)) && !icon.match(name).hasMatch())
             unshown << name;
     }
     QVERIFY2(unshown.isEmpty(),
              qPrintable(u"no control in the forms shows "_s + unshown.join(u", "_s)));
+}
+
+void TestFormPictures::densePictureBeside_data()
+{
+    QTest::addColumn<QString>("resource");
+    const QRegularExpression icon(
+        u"^:/images/%1-\\d+\\.png$"_s.arg(QRegularExpression::escape(FIconName)));
+    for (auto it = FResources.cbegin(); it != FResources.cend(); ++it) {
+        // The icon comes in sizes of its own.
+        if (!it.key().contains(u"@2x."_s) && !icon.match(it.key()).hasMatch())
+            QTest::newRow(qPrintable(it.key())) << it.key();
+    }
+}
+
+// Guards against a picture left blurred on a screen at 150 % or 200 % for want of its dense copy,
+// and against a dense copy drawn for another size, which would show out of place.
+void TestFormPictures::densePictureBeside()
+{
+    QFETCH(QString, resource);
+    const qsizetype dot = resource.lastIndexOf(u'.');
+    const QString dense = resource.left(dot) + u"@2x"_s + resource.mid(dot);
+    QVERIFY2(FResources.contains(dense), qPrintable(dense + u" is not in resources/images.qrc"_s));
+    QImageReader plainReader(FResources.value(resource));
+    QImageReader denseReader(FResources.value(dense));
+    QVERIFY2(denseReader.size().isValid(),
+             qPrintable(denseReader.fileName() + u": "_s + denseReader.errorString()));
+    QCOMPARE(denseReader.size(), plainReader.size() * 2);
+    // Of the same kind as its picture: the program's own JPEG reader takes baseline JPEGs only.
+    QCOMPARE(denseReader.format(), plainReader.format());
 }
 
 void TestFormPictures::iconSizes_data()

@@ -424,7 +424,8 @@ void TestPackage::changelog()
 }
 
 // Guards against a manual page that man renders with warnings or that leaves out what the user
-// needs: no arguments, the files, TMPDIR, the exit status.
+// needs: the options and the files it takes, the files it reads and writes, TMPDIR, the exit
+// status.
 void TestPackage::manualPage()
 {
     const QString page = Root(u"usr/share/man/man1/quenbry.1.gz"_s);
@@ -440,9 +441,10 @@ void TestPackage::manualPage()
     QCOMPARE(man.exitCode(), 0);
     QCOMPARE(man.readAllStandardError(), QByteArray());
     const QString text = QString::fromUtf8(man.readAllStandardOutput());
-    for (const QString &part : {u"NAME"_s, u"SYNOPSIS"_s, u"takes no arguments"_s, u"TMPDIR"_s,
-                                u"/etc/quenbry/config.ini"_s, u"/usr/bin/ffmpeg"_s, u"Quenbry/"_s,
-                                u"output folder"_s, u"EXIT STATUS"_s, u"GPL-3.0-or-later"_s})
+    for (const QString &part :
+         {u"NAME"_s, u"SYNOPSIS"_s, u"[FILE]..."_s, u"--help"_s, u"--version"_s, u"TMPDIR"_s,
+          u"/etc/quenbry/config.ini"_s, u"/usr/bin/ffmpeg"_s, u"Quenbry/"_s, u"output folder"_s,
+          u"EXIT STATUS"_s, u"GPL-3.0-or-later"_s})
         QVERIFY2(text.contains(part), qPrintable(part + u" is missing in:\n"_s + text));
 }
 

@@ -132,7 +132,10 @@ void TestConversionFlow::userFlow()
     QCOMPARE(information.LastText(),
              u"The application is converting video to PSP format, just wait."_s);
     QCOMPARE(information.Titles().last(), u"Quenbry"_s);
-    QVERIFY(FUser->Child<QTimer>("tmrProgress")->isActive());
+    // The bar stays until the answer, showing the whole job done: both clips' lengths are known.
+    QVERIFY(FUser->Child<TFlatProgressBar>("FlatProgressBar1")->isVisible());
+    QCOMPARE(FUser->Child<TFlatProgressBar>("FlatProgressBar1")->Position(), 100);
+    QVERIFY(!FUser->Child<QTimer>("tmrProgress")->isActive());
 
     OpenQuestion()->button(QMessageBox::Yes)->click();
     QTRY_VERIFY(!IsConverting);

@@ -17,6 +17,7 @@
 #include "common/testsupport.h"
 #include "common/userdriver.h"
 #include "controls/tphotothumbpanel.h"
+#include "support/tcommandline.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +40,7 @@ private slots:
     void refused_data();
     void refused();
     void mixedDrop();
+    void namedOnCommandLine();
 
 private:
     QString Clip(const QString &name) const { return FClips.filePath(name); }
@@ -213,6 +215,26 @@ void TestFileDrop::mixedDrop()
              u"Not added:\n%1: not a file on this computer\n"
              u"sftp://host/b.avi: not a file on this computer\n"
              u"%2: a folder without videos"_s.arg(web.toDisplayString(), empty));
+}
+
+// Guards against files named on the command line that never reach the list, arrive out of order
+// or without their thumbnails, or are looked for beside the program instead of where the user is.
+void TestFileDrop::namedOnCommandLine()
+{
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(FClips.path()));
+    const TCommandLine line = TCommandLine::Parse(
+        {u"b clip.avi"_s, u"tree"_s, QUrl::fromLocalFile(Clip(u"c.mp4"_s)).toString()});
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(line.Action, TCommandLine::TAction::Run);
+    FUser->Form()->AddFiles(line.Files);
+    QTRY_COMPARE_WITH_TIMEOUT(FUser->Grid()->ThumbItems().Count(), 5, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Items(),
+        (QStringList {u"b clip.avi 160x120"_s, u"tree/m.mov 112x80"_s, u"tree/sub/a.Mp4 144x96"_s,
+                      u"tree/Z.AVI 96x64"_s, u"c.mp4 176x144"_s}),
+        60000);
+    QVERIFY(FUser->Child<QScrollArea>("pnl1_ScrollBox")->isVisible());
 }
 
 QUENBRY_TEST_MAIN(TestFileDrop)

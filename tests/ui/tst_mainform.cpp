@@ -4,7 +4,6 @@
 #include <memory>
 
 #include <QComboBox>
-#include <QSignalSpy>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -12,9 +11,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
 
 #include "common/defaultsettings.h"
@@ -28,6 +29,7 @@
 #include "controls/tmouseeffectimage.h"
 #include "controls/tphotothumbpanel.h"
 #include "controls/ttwostatespicbutton.h"
+#include "conversion/conversionprogress.h"
 #include "support/processvariables.h"
 #include "tools/common/formfile.h"
 #include "ui/taboutform.h"
@@ -73,6 +75,9 @@ private slots:
     void folderPicker();
     void openOutputFolder();
     void minimiseAndClose();
+    void barShowsMeasuredShare_data();
+    void barShowsMeasuredShare();
+    void openToolTipFollowsProgress();
     void aboutLabel();
     void aboutDialog_data();
     void aboutDialog();
@@ -97,6 +102,7 @@ void TestMainForm::init()
 void TestMainForm::cleanup()
 {
     FUser.reset();
+    IsConverting = false;
 }
 
 void TestMainForm::AddItems(int count)
@@ -111,7 +117,10 @@ void TestMainForm::AddItems(int count)
 void TestMainForm::startState()
 {
     QCOMPARE(FUser->Form()->size(), QSize(630, 530));
-    QCOMPARE(FUser->Form()->pos(), QPoint(316, 240));
+    // Centred on the screen, which is large enough for it.
+    const QRect available = FUser->Form()->screen()->availableGeometry();
+    QVERIFY(available.contains(FUser->Form()->frameGeometry()));
+    QVERIFY((FUser->Form()->geometry().center() - available.center()).manhattanLength() <= 2);
     QVERIFY(FUser->Form()->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(FUser->Child<TTwoStatesPicButton>("tabAddPhotos")->DownState(), true);
     QCOMPARE(FUser->Child<TTwoStatesPicButton>("tabOutput")->DownState(), false);
@@ -319,6 +328,80 @@ void TestMainForm::openOutputFolder()
 }
 
 // Guards against dead minimise and close pictures.
+void TestMainForm::barShowsMeasuredShare_data()
+{
+    QTest::addColumn<int>("fileNumber");
+    QTest::addColumn<int>("fileCount");
+    QTest::addColumn<qint64>("durationMs");
+    QTest::addColumn<qint64>("doneMs");
+    QTest::addColumn<bool>("fileDone");
+    QTest::addColumn<int>("position"); // -1: the animation runs instead
+    QTest::newRow("length unknown: animation")
+        << 1 << 2 << qint64(-1) << qint64(500) << false << -1;
+    QTest::newRow("start of a known length") << 1 << 1 << qint64(8000) << qint64(0) << false << 0;
+    QTest::newRow("half of the first of two")
+        << 1 << 2 << qint64(8000) << qint64(4000) << false << 25;
+    QTest::newRow("a quarter into the second of two")
+        << 2 << 2 << qint64(8000) << qint64(2000) << false << 63;
+    QTest::newRow("unknown length, but done") << 2 << 2 << qint64(-1) << qint64(0) << true << 100;
+    QTest::newRow("past its stated length")
+        << 1 << 1 << qint64(8000) << qint64(8600) << false << 100;
+}
+
+// Guards against a bar that animates whatever the real progress is, or that shows a share it
+// cannot know.
+void TestMainForm::barShowsMeasuredShare()
+{
+    QFETCH(int, fileNumber);
+    QFETCH(int, fileCount);
+    QFETCH(qint64, durationMs);
+    QFETCH(qint64, doneMs);
+    QFETCH(bool, fileDone);
+    QFETCH(int, position);
+    auto *bar = FUser->Child<TFlatProgressBar>("FlatProgressBar1");
+    auto *timer = FUser->Child<QTimer>("tmrProgress");
+    IsConverting = true;
+    bar->setPosition(40);
+    timer->start();
+    TConversionProgress progress;
+    progress.FileName = u"clip.avi"_s;
+    progress.FileNumber = fileNumber;
+    progress.FileCount = fileCount;
+    progress.DurationMs = durationMs;
+    progress.DoneMs = doneMs;
+    progress.FileDone = fileDone;
+    FUser->Form()->ConversionProgressed(progress);
+    if (position < 0) {
+        QVERIFY(timer->isActive());
+        QTRY_VERIFY(bar->Position() != 40); // it still moves
+    } else {
+        QVERIFY(!timer->isActive());
+        QCOMPARE(bar->Position(), position);
+    }
+}
+
+// Guards against a tooltip left open on the bar that keeps the figures of the moment it opened.
+void TestMainForm::openToolTipFollowsProgress()
+{
+    auto *bar = FUser->Child<TFlatProgressBar>("FlatProgressBar1");
+    IsConverting = true;
+    bar->show();
+    TConversionProgress progress;
+    progress.FileName = u"clip.avi"_s;
+    progress.FileNumber = 1;
+    progress.FileCount = 1;
+    progress.DurationMs = 10000;
+    progress.DoneMs = 1000;
+    FUser->Form()->ConversionProgressed(progress);
+    QToolTip::showText(bar->mapToGlobal(QPoint(4, 4)), bar->toolTip(), bar);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), u"10 % of clip.avi (file 1 of 1)"_s);
+    progress.DoneMs = 6000;
+    FUser->Form()->ConversionProgressed(progress);
+    QCOMPARE(QToolTip::text(), u"60 % of clip.avi (file 1 of 1)"_s);
+    QToolTip::hideText();
+}
+
 void TestMainForm::minimiseAndClose()
 {
     QTest::mouseClick(FUser->Child<QWidget>("Image1"), Qt::LeftButton, {}, QPoint(5, 5));

@@ -69,6 +69,16 @@ public slots:
 
 // The measured progress of a conversion beside the status line: the progress bar's tooltip and
 // the task-bar entry, over a private session bus, with the real encoder.
+namespace {
+QString Joined(const QList<int> &positions)
+{
+    QStringList texts;
+    for (const int position : positions)
+        texts << QString::number(position);
+    return texts.join(u' ');
+}
+} // namespace
+
 class TestTaskbarProgress : public QObject
 {
     Q_OBJECT
@@ -92,6 +102,9 @@ private:
     std::unique_ptr<TLauncherListener> FListener;
     std::unique_ptr<TUserSession> FUser;
     QStringList FToolTips;
+    // What the bar showed while converting, in order: a measured position, or -1 for each tick of
+    // the animation seen.
+    QList<int> FBar;
 };
 
 void TestTaskbarProgress::initTestCase()
@@ -146,6 +159,7 @@ void TestTaskbarProgress::init()
     QVERIFY(FUser->Ready());
     FListener->Updates.clear();
     FToolTips.clear();
+    FBar.clear();
 }
 
 void TestTaskbarProgress::cleanup()
@@ -161,12 +175,18 @@ void TestTaskbarProgress::Convert(const QStringList &sources)
     FUser->SetOutput(FUser->Temp(u"out/"_s));
 
     auto *bar = FUser->Child<TFlatProgressBar>("FlatProgressBar1");
+    auto *animation = FUser->Child<QTimer>("tmrProgress");
     QTimer sampler;
     sampler.setInterval(10);
     connect(&sampler, &QTimer::timeout, this, [&] {
         const QString text = ShownText(bar->toolTip());
         if (FToolTips.isEmpty() || FToolTips.last() != text)
             FToolTips << text;
+        if (IsConverting) {
+            const int shown = animation->isActive() ? -1 : bar->Position();
+            if (FBar.isEmpty() || FBar.last() != shown)
+                FBar << shown;
+        }
     });
     FToolTips << ShownText(bar->toolTip()); // before Go, which reports from the worker at once
     sampler.start();
@@ -213,6 +233,16 @@ void TestTaskbarProgress::twoFiles()
     QCOMPARE(FToolTips.at(FToolTips.size() - 2), u"100 % of %1 (file 2 of 2)"_s.arg(shortName));
     QCOMPARE(FToolTips.last(), QString());
 
+    // The bar: the measured share of the whole job once the lengths are known, never going back,
+    // through the middle of the job to the whole.
+    QList<int> measured = FBar;
+    measured.removeAll(-1);
+    QVERIFY2(!measured.isEmpty(), qPrintable(Joined(FBar)));
+    QVERIFY2(std::is_sorted(measured.cbegin(), measured.cend()), qPrintable(Joined(FBar)));
+    QVERIFY2(std::any_of(measured.cbegin(), measured.cend(), [](int p) { return p > 0 && p < 50; }),
+             qPrintable(Joined(FBar)));
+    QCOMPARE(measured.last(), 100);
+
     // The task-bar entry: the whole job's share and the files left, then cleared.
     const QList<TUpdate> updates = FListener->Updates;
     QVERIFY(updates.size() >= 4);
@@ -254,6 +284,10 @@ void TestTaskbarProgress::unknownLength()
     QCOMPARE(FToolTips.first(), QString());
     QCOMPARE(FToolTips.last(), QString());
     QCOMPARE(FToolTips.mid(1, FToolTips.size() - 2), QStringList {u"live.mkv (file 1 of 1)"_s});
+    // No length, no share: the bar only says the work goes on until the file is done.
+    QVERIFY2(!FBar.isEmpty() && FBar.first() == -1, qPrintable(Joined(FBar)));
+    QVERIFY2(FBar.size() <= 2 && (FBar.size() == 1 || FBar.last() == 100),
+             qPrintable(Joined(FBar)));
 
     const QList<TUpdate> updates = FListener->Updates;
     QVERIFY(updates.size() >= 3);

@@ -64,11 +64,12 @@ bool AddNoPicture(TPictureSet &set, const QString &path, QString *error)
         *error = u"%1 is not an SVG drawing Qt can render"_s.arg(path);
         return false;
     }
-    QImage image(renderer.defaultSize(), QImage::Format_RGB32);
+    QImage image(renderer.defaultSize() * DrawingScale(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(DrawingScale());
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(renderer.defaultSize())));
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -109,12 +110,29 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    TPictureSet set = DrawAllPictures(forms, icon);
-    if (!AddNoPicture(set, checkout + u"/resources/nopicture.svg"_s, &error)
-        || !AddNoPicture(set, checkout + u"/resources/pending.svg"_s, &error)) {
-        std::fprintf(stderr, "drawpictures: %s\n", qPrintable(error));
-        return 1;
+    // Each picture twice from the same drawing: for 96-dpi screens, and at twice the density
+    // as "name@2x.ext" for screens at 150 % and 200 %, which the program loads with a device
+    // pixel ratio of 2.
+    TPictureSet set;
+    for (const int scale : {1, 2}) {
+        SetDrawingScale(scale);
+        TPictureSet drawn = DrawAllPictures(forms, icon);
+        if (!AddNoPicture(drawn, checkout + u"/resources/nopicture.svg"_s, &error)
+            || !AddNoPicture(drawn, checkout + u"/resources/pending.svg"_s, &error)) {
+            std::fprintf(stderr, "drawpictures: %s\n", qPrintable(error));
+            return 1;
+        }
+        if (scale == 1) {
+            set = drawn;
+            continue;
+        }
+        const QString suffix = u"@%1x"_s.arg(scale);
+        for (auto it = drawn.Files.cbegin(); it != drawn.Files.cend(); ++it) {
+            const QFileInfo name(it.key());
+            set.Files.insert(name.completeBaseName() + suffix + u"."_s + name.suffix(), it.value());
+        }
     }
+    SetDrawingScale(1);
     if (!SavePictures(set, parser.positionalArguments().constFirst(), &error)) {
         std::fprintf(stderr, "drawpictures: %s\n", qPrintable(error));
         return 1;

@@ -32,11 +32,35 @@ QFont SansFont(qreal pixelSize, bool bold)
     return font;
 }
 
+namespace {
+int Scale = 1;
+} // namespace
+
+void SetDrawingScale(int scale)
+{
+    Scale = scale;
+}
+
+int DrawingScale()
+{
+    return Scale;
+}
+
 QImage NewCanvas(QSize size, const QColor &fill)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * Scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(Scale);
     image.fill(fill);
     return image;
+}
+
+QImage CutOut(const QImage &image, const QRect &place)
+{
+    const qreal ratio = image.devicePixelRatio();
+    QImage part = image.copy(
+        QRectF(QPointF(place.topLeft()) * ratio, QSizeF(place.size()) * ratio).toAlignedRect());
+    part.setDevicePixelRatio(ratio);
+    return part;
 }
 
 void FillStripedPink(QPainter &p, const QRectF &rect, const QColor &top, const QColor &bottom)
@@ -96,7 +120,8 @@ void BoxPass(QImage &image, int radius, bool horizontal)
 QImage Blurred(const QImage &image, int radius)
 {
     QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int box = std::max(1, radius / 2);
+    result.setDevicePixelRatio(image.devicePixelRatio());
+    const int box = std::max(1, qRound(radius * image.devicePixelRatio()) / 2);
     for (int pass = 0; pass < 3; ++pass) {
         BoxPass(result, box, true);
         BoxPass(result, box, false);
@@ -118,7 +143,10 @@ QImage JpegRoundTrip(const QImage &image, QByteArray *bytes)
     writer.write(image.convertToFormat(QImage::Format_RGB32));
     if (bytes)
         *bytes = coded;
-    return QImage::fromData(coded, "JPEG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage decoded
+        = QImage::fromData(coded, "JPEG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    decoded.setDevicePixelRatio(image.devicePixelRatio());
+    return decoded;
 }
 
 qreal TextWidth(const QString &text, const QFont &font)

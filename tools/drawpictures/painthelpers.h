@@ -18,13 +18,22 @@ class QPainter;
 // DejaVu Sans at a pixel size, so text comes out the same size on every machine.
 QFont SansFont(qreal pixelSize, bool bold);
 
-// An ARGB canvas filled with one colour.
+// How many device pixels each drawing pixel becomes: 1 for the pictures of 96-dpi screens, 2 for
+// their twice-as-dense copies. Every drawing works in the pictures' own (logical) pixels.
+void SetDrawingScale(int scale);
+int DrawingScale();
+
+// An ARGB canvas of `size` logical pixels at the drawing scale, filled with one colour.
 QImage NewCanvas(QSize size, const QColor &fill = Qt::transparent);
+
+// The part of a picture at `place`, in its logical pixels.
+QImage CutOut(const QImage &image, const QRect &place);
 
 // The pink casing: a vertical gradient crossed by fine horizontal stripes two pixels apart.
 void FillStripedPink(QPainter &p, const QRectF &rect, const QColor &top, const QColor &bottom);
 
-// A soft copy of an ARGB picture (three box passes, close to a Gaussian of the given radius).
+// A soft copy of an ARGB picture (three box passes, close to a Gaussian of the given radius in
+// logical pixels).
 QImage Blurred(const QImage &image, int radius);
 
 // The picture as the window will see it after JPEG coding, and the coded bytes. Pictures that

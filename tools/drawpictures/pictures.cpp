@@ -129,7 +129,7 @@ QImage DrawTab(const QImage &shownBackground, const QRect &place, bool down, int
     // the control keeps its left and top edges when it changes pictures.
     const int width = down ? place.width() - 1 : place.width();
     // Start from the background under the tab, so its rounded corners blend into the band.
-    QImage image = shownBackground.copy(QRect(place.topLeft(), QSize(width, place.height())));
+    QImage image = CutOut(shownBackground, QRect(place.topLeft(), QSize(width, place.height())));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal h = place.height();
@@ -203,7 +203,7 @@ void DrawPinkBar(QPainter &p, const QRectF &bar, qreal radius, bool bright)
 QImage DrawCommandButton(const QImage &shownBackground, const QRect &place,
                          const TIconPainter &icon, const QString &label, bool over)
 {
-    QImage image = shownBackground.copy(place);
+    QImage image = CutOut(shownBackground, place);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF bar(0.5, 0.5, place.width() - 1.0, place.height() - 1.0);
@@ -217,7 +217,7 @@ QImage DrawCommandButton(const QImage &shownBackground, const QRect &place,
 
 QImage DrawGoButton(const QImage &shownBackground, const QRect &place, bool over)
 {
-    QImage image = shownBackground.copy(place);
+    QImage image = CutOut(shownBackground, place);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF bar(0.5, 0.5, place.width() - 1.0, place.height() - 1.0);
@@ -249,7 +249,7 @@ QImage DrawGoButton(const QImage &shownBackground, const QRect &place, bool over
         QPainterPath letters;
         letters.addText(QPointF(left, baseline), font, word);
         auto layer = [&](const QColor &color, qreal spread, int blur) {
-            QImage soft = NewCanvas(image.size());
+            QImage soft = NewCanvas(image.deviceIndependentSize().toSize());
             QPainter lp(&soft);
             lp.setRenderHint(QPainter::Antialiasing);
             lp.setPen(QPen(color, spread, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -275,7 +275,7 @@ QImage DrawGoButton(const QImage &shownBackground, const QRect &place, bool over
 
 QImage DrawMark(const QImage &shownBackground, const QRect &place, bool close)
 {
-    QImage image = shownBackground.copy(place);
+    QImage image = CutOut(shownBackground, place);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c(5.0, 5.5);
@@ -309,7 +309,7 @@ struct TSpan
 QImage DrawPlaceholder(const QImage &shownBackground, const QRect &place)
 {
     // Cut from the background, so the white area's corners and edges line up exactly.
-    QImage image = shownBackground.copy(place);
+    QImage image = CutOut(shownBackground, place);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(-place.topLeft());
@@ -489,7 +489,8 @@ TPictureSet DrawAllPictures(const TForms &forms, const TAppIcon &icon)
 
     AddJpeg(set, u"about.jpg"_s, DrawAboutPicture(forms.Dialog, icon));
 
-    for (const int size : {256, 128, 64, 48}) {
+    // The icon has a file for each size instead.
+    for (const int size : DrawingScale() == 1 ? QList<int> {256, 128, 64, 48} : QList<int> {}) {
         const QString name = u"quenbry-%1.png"_s.arg(size);
         const QImage rendered = icon.Render(size);
         set.Shown.insert(name, rendered);

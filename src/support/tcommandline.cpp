@@ -1,0 +1,76 @@
+// SPDX-FileCopyrightText: 2026 Quenbry Developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "support/tcommandline.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A file manager may hand over a file:// address; everything else is a path, relative ones taken
+// from the folder the program was started in.
+QString AbsolutePath(const QString &argument)
+{
+    QString path = argument;
+    if (argument.startsWith(u"file://"_s, Qt::CaseInsensitive)) {
+        const QUrl url(argument);
+        if (url.isLocalFile())
+            path = url.toLocalFile();
+    }
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+TCommandLine TCommandLine::Parse(const QStringList &arguments, bool lenient)
+{
+    TCommandLine line;
+    bool help = false;
+    bool version = false;
+    bool optionsEnded = false;
+    for (const QString &argument : arguments) {
+        // "-" alone is no option, and a file may be named "-x" after "--".
+        if (optionsEnded || !argument.startsWith(u'-') || argument == u"-"_s) {
+            if (!argument.isEmpty())
+                line.Files << AbsolutePath(argument);
+        } else if (argument == u"--"_s) {
+            optionsEnded = true;
+        } else if (argument == u"--help"_s || argument == u"-h"_s) {
+            help = true;
+        } else if (argument == u"--version"_s || argument == u"-v"_s) {
+            version = true;
+        } else if (!lenient && line.Error.isEmpty()) {
+            line.Error = u"unknown option %1"_s.arg(argument);
+        }
+    }
+    if (help)
+        line.Action = TAction::Help;
+    else if (version)
+        line.Action = TAction::Version;
+    else if (!line.Error.isEmpty())
+        line.Action = TAction::Error;
+    return line;
+}
+
+QString TCommandLine::HelpText(const QString &program)
+{
+    return uR"(Usage: %1 [OPTION]... [FILE]...
+Convert videos into MP4 files that play on the PSP.
+
+Opens the window with every video FILE in the list; a folder adds the videos inside it and its
+subfolders.
+
+  -h, --help     show this help and exit
+  -v, --version  show the version and exit
+  --             take every later argument as a file, even one that starts with -
+)"_s.arg(program);
+}
+
+QString TCommandLine::VersionText()
+{
+    return u"Quenbry %1\n"_s.arg(QStringLiteral(QUENBRY_VERSION));
+}

@@ -1,0 +1,88 @@
+// SPDX-FileCopyrightText: 2026 Quenbry Developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include <memory>
+
+#include <QMetaProperty>
+#include <QPixmap>
+#include <QTest>
+
+#include "common/userdriver.h"
+#include "ui/taboutform.h"
+#include "ui/tapplication.h"
+#include "ui/tmainform.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every picture a control of the window holds that is not drawn for twice the density, or that
+// would take another room in the layout than its plain drawing: "control.property: why".
+QStringList PlainPictures(QWidget *window)
+{
+    QStringList faults;
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *widget : std::as_const(widgets)) {
+        const QMetaObject *meta = widget->metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (property.metaType().id() != QMetaType::QPixmap)
+                continue;
+            const QPixmap picture = property.read(widget).value<QPixmap>();
+            if (picture.isNull())
+                continue;
+            const QString name = widget->objectName() + u'.' + QString::fromLatin1(property.name());
+            if (picture.devicePixelRatio() != 2.0)
+                faults << u"%1: ratio %2"_s.arg(name).arg(picture.devicePixelRatio());
+            else if (picture.size() != picture.deviceIndependentSize().toSize() * 2)
+                faults
+                    << u"%1: %2x%3 pixels"_s.arg(name).arg(picture.width()).arg(picture.height());
+        }
+    }
+    return faults;
+}
+
+} // namespace
+
+class TestDensePictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowPictures();
+    void aboutPictures();
+};
+
+// Guards against a picture of the window shown blurred at 200 % for want of its dense drawing, and
+// against a dense drawing that takes twice the room in the layout.
+void TestDensePictures::windowPictures()
+{
+    QCOMPARE(qApp->devicePixelRatio(), 2.0);
+    TUserSession user;
+    QVERIFY(user.Ready());
+    const QStringList faults = PlainPictures(user.Form());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    QCOMPARE(user.Form()->size(), QSize(630, 530));
+    QCOMPARE(user.Child<QWidget>("pnl1_btnAdd")->size(), QSize(170, 28));
+}
+
+// Guards against the About picture left at the plain density.
+void TestDensePictures::aboutPictures()
+{
+    TAboutForm about;
+    const QStringList faults = PlainPictures(&about);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+int main(int argc, char *argv[])
+{
+    // As a screen at 200 % gives it; set before the application reads it.
+    qputenv("QT_SCALE_FACTOR", "2");
+    TApplication app(argc, argv);
+    TestDensePictures test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_densepictures.moc"
