@@ -41,6 +41,13 @@ QString ThmFitArgument(const QString &aspect);
 QStringList ThmArguments(const QString &video, const QString &aspect, const QString &picture,
                          int seconds);
 
+// Writes the picture from frame, the JPEG of the source's frame at the thumbnail's moment as the
+// list's thumbnail run grabbed it, whose stored pixels are shown pixelAspect times as wide as
+// high, into the existing file picture: fitted and barred as ThmFitArgument says, as a baseline
+// JPEG. Runs no encoder. Fails with the reason when frame does not decode.
+TResult<void> WriteThmFromFrame(const QByteArray &frame, double pixelAspect, const QString &aspect,
+                                const QString &picture);
+
 // Writes the picture of video, shown at the display aspect aspect, into the existing file
 // picture: the frame at the thumbnail's moment, or the first frame when the video is shorter (see
 // ThumbnailAttemptSeconds), within the picture's time limit. Fails with the reason, also when
