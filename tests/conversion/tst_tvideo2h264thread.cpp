@@ -15,6 +15,8 @@
 #include "common/stallmount.h"
 #include "common/testsupport.h"
 #include "conversion/encoderjobs.h"
+#include "conversion/pspfilecheck.h"
+#include "conversion/taddqueue.h"
 #include "conversion/tconversionhost.h"
 #include "conversion/tencoderrunner.h"
 #include "conversion/thmpicture.h"
@@ -83,6 +85,8 @@ private slots:
     void deletedEncoderIsWrittenAgain();
     void stopRemovesPartialOutput();
     void batchKeepsListOrder();
+    void oneEncoderStartPerFile_data();
+    void oneEncoderStartPerFile();
     void queuedSourceReplacedByAPipe();
     void stalledSourceIsAbandoned_data();
     void stalledSourceIsAbandoned();
@@ -344,6 +348,71 @@ void TestVideo2H264Thread::batchKeepsListOrder()
     QCOMPARE(FolderEntries(batchOut), written);
     for (const QString &name : written)
         QVERIFY2(ReadFile(batchOut + name) == ReadFile(Out() + name), qPrintable(name));
+}
+
+void TestVideo2H264Thread::oneEncoderStartPerFile_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("starts");
+    QTest::newRow("as it was added: the conversion alone") << false << 1;
+    QTest::newRow("changed since: described and pictured again") << true << 3;
+}
+
+// Guards against the worker asking the encoder again what adding already learnt (a run of its own
+// for the description and for the PSP picture), and against it trusting what adding learnt of a
+// file that has changed since.
+void TestVideo2H264Thread::oneEncoderStartPerFile()
+{
+    QFETCH(bool, changed);
+    QFETCH(int, starts);
+    // Longer than the picture's moment: one run gives the PSP picture.
+    const QString source = FDir.filePath(u"facts/clip.mov"_s);
+    QVERIFY(QDir().mkpath(FDir.filePath(u"facts"_s)));
+    QFile::remove(source);
+    QVERIFY(QFile::copy(Clip(u"other/clip one.mov"_s), source));
+
+    TSourceFacts learnt;
+    {
+        TAddQueue queue;
+        connect(&queue, &TAddQueue::Added, this,
+                [&](quint64, const QString &, const QString &, const TSourceFacts &facts) {
+                    learnt = facts;
+                });
+        queue.Enqueue(source);
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.Busy(), 20000);
+    }
+    QVERIFY(learnt.Described);
+    QVERIFY(learnt.Info.HasVideo && learnt.Info.HasAudio);
+    QVERIFY(learnt.Info.DurationMs > 0);
+    QVERIFY(learnt.Picture.startsWith("\xff\xd8"));
+    if (changed) {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+    }
+
+    const QString real = WorkDir + EncoderFileName();
+    const QString saved = WorkDir + u"real-av"_s;
+    QVERIFY(QFile::rename(real, saved));
+    QVERIFY(QFile::copy(QString::fromUtf8(FAKE_ENCODER), real));
+    const QString log = FDir.filePath(u"starts.log"_s);
+    QFile::remove(log);
+    // Every start but the build question's (asked once per program) leaves a line, and then does
+    // the real work.
+    TEnvGuard mode("FAKEENCODER_MODE", u"delay:0"_s);
+    TEnvGuard describe("FAKEENCODER_DESCRIBE", u"delay:0"_s);
+    TEnvGuard logFile("FAKEENCODER_LOG", log);
+    TRecordingHost host;
+    FInfo.SourceFacts.insert(source, learnt);
+    Convert({source}, host);
+    QVERIFY(QFile::remove(real));
+    QVERIFY(QFile::rename(saved, real));
+
+    QCOMPARE(host.Informations, QStringList {Completed});
+    QCOMPARE(ReadFile(log).count("pid="), starts);
+    QCOMPARE(FolderEntries(Out()), (QStringList {u"clip.THM"_s, u"clip.mp4"_s}));
+    QCOMPARE(CheckThmFile(Out() + u"clip.THM"_s), QStringList());
 }
 
 // Guards against a stopped conversion that leaves a half-written file, an encoder that outlives
