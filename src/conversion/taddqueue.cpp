@@ -12,6 +12,7 @@
 #include "conversion/encoderjobs.h"
 #include "conversion/sourceprobe.h"
 #include "conversion/tencoderrunner.h"
+#include "conversion/thmpicture.h"
 #include "support/processvariables.h"
 
 using namespace Qt::StringLiterals;
@@ -142,7 +143,7 @@ void TAddQueue::RunFinished(const TEncoderResult &tagged)
     const QFileInfo written(picture);
     if (written.isFile() && written.size() > 0) {
         if (QFile file(picture); file.open(QIODevice::ReadOnly))
-            FCurrent.Facts.Picture = file.readAll();
+            FCurrent.Facts.Picture = ShrinkFrameForThm(file.readAll());
         FinishEntry(true, {}, picture);
         QFile::remove(picture);
         return;

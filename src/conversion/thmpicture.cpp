@@ -84,7 +84,8 @@ struct TRgbPicture
 };
 
 // Kept apart from the caller so that nothing with a destructor lives across the setjmp.
-bool DecodeJpeg(const QByteArray &bytes, TRgbPicture &picture, TJpegError &error)
+bool DecodeJpeg(const QByteArray &bytes, TRgbPicture &picture, TJpegError &error,
+                int atLeastWidth = 0, int atLeastHeight = 0)
 {
     jpeg_decompress_struct info;
     info.err = jpeg_std_error(&error.Base);
@@ -98,6 +99,18 @@ bool DecodeJpeg(const QByteArray &bytes, TRgbPicture &picture, TJpegError &error
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
+    // The library shrinks by 1/2, 1/4 or 1/8 as it decodes, almost for free: as far as the least
+    // size asked for allows.
+    if (atLeastWidth > 0 && atLeastHeight > 0) {
+        for (unsigned denom = 8; denom > 1; denom /= 2) {
+            if (info.image_width / denom >= JDIMENSION(atLeastWidth)
+                && info.image_height / denom >= JDIMENSION(atLeastHeight)) {
+                info.scale_num = 1;
+                info.scale_denom = denom;
+                break;
+            }
+        }
+    }
     jpeg_start_decompress(&info);
     picture.Width = int(info.output_width);
     picture.Height = int(info.output_height);
@@ -111,7 +124,8 @@ bool DecodeJpeg(const QByteArray &bytes, TRgbPicture &picture, TJpegError &error
     return true;
 }
 
-bool EncodeJpeg(const TRgbPicture &picture, std::vector<unsigned char> &bytes, TJpegError &error)
+bool EncodeJpeg(const TRgbPicture &picture, std::vector<unsigned char> &bytes, TJpegError &error,
+                int quality = 90)
 {
     jpeg_compress_struct info;
     info.err = jpeg_std_error(&error.Base);
@@ -131,7 +145,7 @@ bool EncodeJpeg(const TRgbPicture &picture, std::vector<unsigned char> &bytes, T
     info.in_color_space = JCS_RGB;
     // The defaults are a baseline JPEG with 4:2:0 sampling, which is what the PSP reads.
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<unsigned char *>(picture.Samples.data())
@@ -307,4 +321,20 @@ TResult<void> WriteThmFromFrame(const QByteArray &frame, double pixelAspect, con
         || !file.flush())
         return Failure(file.errorString());
     return {};
+}
+
+QByteArray ShrinkFrameForThm(const QByteArray &frame)
+{
+    // Twice the picture's size each way leaves the fit below room to average.
+    TJpegError error;
+    TRgbPicture shrunk;
+    if (!DecodeJpeg(frame, shrunk, error, 2 * ThmWidth, 2 * ThmHeight) || shrunk.Width <= 0
+        || shrunk.Height <= 0)
+        return frame;
+    std::vector<unsigned char> bytes;
+    if (!EncodeJpeg(shrunk, bytes, error, 95))
+        return frame;
+    if (qsizetype(bytes.size()) >= frame.size())
+        return frame;
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,11 @@ QStringList ThmArguments(const QString &video, const QString &aspect, const QStr
 // JPEG. Runs no encoder. Fails with the reason when frame does not decode.
 TResult<void> WriteThmFromFrame(const QByteArray &frame, double pixelAspect, const QString &aspect,
                                 const QString &picture);
+
+// frame (a JPEG) made only as large as WriteThmFromFrame needs, with its shape kept: what the
+// list keeps of each video for its PSP picture, rather than a whole 1080p or 4K frame. A frame
+// that does not decode, or does not get smaller, comes back as it was.
+QByteArray ShrinkFrameForThm(const QByteArray &frame);
 
 // Writes the picture of video, shown at the display aspect aspect, into the existing file
 // picture: the frame at the thumbnail's moment, or the first frame when the video is shorter (see

@@ -152,27 +152,32 @@ void TestThmPicture::pictureFromFrame()
     QVERIFY(buffer.open(QIODevice::WriteOnly));
     QVERIFY(white.save(&buffer, "JPEG", 95));
 
-    QTemporaryDir dir;
-    const QString picture = dir.filePath(u"clip.THM"_s);
-    const TResult<void> written = WriteThmFromFrame(jpeg, pixelAspect, aspect, picture);
-    QVERIFY2(written, qPrintable(written ? QString() : written.Error()));
-    QCOMPARE(CheckThmFile(picture), QStringList());
-    const QImage made(picture);
-    QCOMPARE(made.size(), QSize(160, 120));
-    const auto bright = [&](int x, int y) { return qGray(made.pixel(x, y)) > 200; };
-    // Two pixels inside each edge of the frame, two outside where a bar lies.
-    QVERIFY(bright(shown.center().x(), shown.top() + 2));
-    QVERIFY(bright(shown.center().x(), shown.bottom() - 2));
-    QVERIFY(bright(shown.left() + 2, shown.center().y()));
-    QVERIFY(bright(shown.right() - 2, shown.center().y()));
-    if (shown.top() > 0)
-        QVERIFY(!bright(shown.center().x(), shown.top() - 3));
-    if (shown.bottom() < 119)
-        QVERIFY(!bright(shown.center().x(), shown.bottom() + 3));
-    if (shown.left() > 0)
-        QVERIFY(!bright(shown.left() - 3, shown.center().y()));
-    if (shown.right() < 159)
-        QVERIFY(!bright(shown.right() + 3, shown.center().y()));
+    // The list keeps a shrunk copy of the frame; it must give the same picture.
+    const QByteArray shrunk = ShrinkFrameForThm(jpeg);
+    QVERIFY(shrunk.size() <= jpeg.size());
+    for (const QByteArray &kept : {jpeg, shrunk}) {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(u"clip.THM"_s);
+        const TResult<void> written = WriteThmFromFrame(kept, pixelAspect, aspect, picture);
+        QVERIFY2(written, qPrintable(written ? QString() : written.Error()));
+        QCOMPARE(CheckThmFile(picture), QStringList());
+        const QImage made(picture);
+        QCOMPARE(made.size(), QSize(160, 120));
+        const auto bright = [&](int x, int y) { return qGray(made.pixel(x, y)) > 200; };
+        // Two pixels inside each edge of the frame, two outside where a bar lies.
+        QVERIFY(bright(shown.center().x(), shown.top() + 2));
+        QVERIFY(bright(shown.center().x(), shown.bottom() - 2));
+        QVERIFY(bright(shown.left() + 2, shown.center().y()));
+        QVERIFY(bright(shown.right() - 2, shown.center().y()));
+        if (shown.top() > 0)
+            QVERIFY(!bright(shown.center().x(), shown.top() - 3));
+        if (shown.bottom() < 119)
+            QVERIFY(!bright(shown.center().x(), shown.bottom() + 3));
+        if (shown.left() > 0)
+            QVERIFY(!bright(shown.left() - 3, shown.center().y()));
+        if (shown.right() < 159)
+            QVERIFY(!bright(shown.right() + 3, shown.center().y()));
+    }
 }
 
 // Guards against a broken frame taken for a picture, or a crash in the JPEG library.
