@@ -345,6 +345,12 @@ void TVideo2H264Thread::ProcessJob()
         const qint64 memory = EncoderMemoryEstimate(known.Described ? &known.Info : nullptr);
         if (!WaitForSlot(i, memory))
             break;
+        // Asked again at the start itself: the folder may have gone while the file waited.
+        FInfo->OutputDir = ShortPathName(FInfo->OutputDir);
+        {
+            const std::lock_guard lock(FFilesMutex);
+            FFiles[size_t(i)].Output = FInfo->OutputDir + OutputNameFor(FFiles[size_t(i)].Entry);
+        }
         const TResult<QString> started = StartFile(i);
         if (started && FVideoEncoder.isEmpty())
             FVideoEncoder = TVideoEncoderChoice::ForProgram(&FStop);
