@@ -26,6 +26,27 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A file's own thread. Not QThread::create: its std::future pulls the dynamic loader's own TLS
+// entry point into the program, a library no package provides.
+class TFileThread : public QThread
+{
+public:
+    explicit TFileThread(std::function<void()> body)
+        : FBody(std::move(body))
+    {
+    }
+
+protected:
+    void run() override { FBody(); }
+
+private:
+    std::function<void()> FBody;
+};
+
+} // namespace
+
 TVideo2H264Thread::TVideo2H264Thread(TWorkThreadInfo *info, QObject *uiContext,
                                      TConversionHost *host)
     : TWorkThread(info)
@@ -365,8 +386,8 @@ void TVideo2H264Thread::ProcessJob()
         file.Running = true;
         file.Memory = memory;
         ReportProgressLocked();
-        running.emplace_back(
-            QThread::create([this, i, source = started.Value()] { RunFile(i, source); }));
+        running.emplace_back(std::make_unique<TFileThread>(
+            [this, i, source = started.Value()] { RunFile(i, source); }));
         running.back()->start();
     }
     for (const std::unique_ptr<QThread> &thread : running)
