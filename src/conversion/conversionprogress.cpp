@@ -19,6 +19,8 @@ double JobFraction(const TConversionProgress &progress)
 {
     if (progress.FileCount <= 0)
         return 0;
+    if (progress.BatchFraction >= 0)
+        return std::clamp(progress.BatchFraction, 0.0, 1.0);
     const double current = progress.FileDone ? 1.0 : std::max(FileFraction(progress), 0.0);
     return std::clamp((progress.FileNumber - 1 + current) / progress.FileCount, 0.0, 1.0);
 }
@@ -27,6 +29,8 @@ int FilesLeft(const TConversionProgress &progress)
 {
     if (progress.FileCount <= 0)
         return 0;
+    if (progress.FilesEnded >= 0)
+        return std::max(progress.FileCount - progress.FilesEnded, 0);
     return std::max(progress.FileCount - progress.FileNumber + (progress.FileDone ? 0 : 1), 0);
 }
 

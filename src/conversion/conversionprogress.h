@@ -17,6 +17,10 @@ struct TConversionProgress
     qint64 DurationMs = -1; // the source's length; -1 when the encoder cannot tell it
     qint64 DoneMs = 0; // media time converted so far
     qint64 RemainingMs = -1; // estimated time until the current file is done; -1 while unknown
+    // A batch converts several files at once; the fields above then tell of the first file of the
+    // list still under way, and these of the whole batch. -1: not told (one file after another).
+    double BatchFraction = -1; // every file: finished ones whole, running ones by their share
+    int FilesEnded = -1; // files whose encoder has ended, well or not
 };
 
 // How far beyond its stated length an encode may run and still count as that length: the audio
@@ -28,7 +32,7 @@ inline constexpr qint64 DurationSlackMs = 1000;
 double FileFraction(const TConversionProgress &progress);
 
 // The share of the whole job: finished files count whole, the current one by its share (nothing
-// when that cannot be told).
+// when that cannot be told); BatchFraction when the worker tells it.
 double JobFraction(const TConversionProgress &progress);
 
 // Files not yet converted, the current one included until it is done.

@@ -12,6 +12,7 @@
 #include "conversion/outputname.h"
 #include "conversion/pspfilecheck.h"
 #include "conversion/pspprofile.h"
+#include "conversion/sourcefacts.h"
 #include "conversion/sourceprobe.h"
 #include "conversion/tencoderstop.h"
 #include "conversion/thmpicture.h"
@@ -64,7 +65,7 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
                                 const QString &output, TEncoderStop *stop,
                                 const QString &videoEncoder,
                                 const std::function<void(const TEncoderProgress &)> &progressed,
-                                const TSourceInfo *described)
+                                const TSourceFacts *known)
 {
     const auto refused = [](const QString &reason) {
         return TFailure<TConversionFailure>{{reason, TEncoderResult{}}};
@@ -79,9 +80,10 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
     // A video without sound gets a silent track, since the PSP format needs exactly one audio
     // stream. A source the encoder cannot describe goes to the conversion as it is, which then
     // fails with the encoder's own reason (or, after a stop, does not start).
+    const bool knownHolds = known && SourceFactsHold(*known, source);
     TResult<TSourceInfo, TConversionFailure> probed = TFailure<TConversionFailure> {};
-    if (described) {
-        probed = *described;
+    if (knownHolds && known->Described) {
+        probed = known->Info;
     } else {
         probed = ProbeSource(source, stop);
         // A source that did not answer the question will not answer the conversion either.
@@ -149,8 +151,12 @@ TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &sour
     TSafeOutputFile picture(ThmPathFor(output));
     if (const TResult<void> created = picture.Create(); !created)
         return pictureFailed(created.Error());
-    if (const TResult<void> made = MakeThmPicture(source, info.Aspect, picture.TemporaryPath(), stop);
-        !made)
+    // The frame the list already holds is that very frame: no second run decodes it again.
+    const TResult<void> made = knownHolds && !known->Picture.isEmpty()
+        ? WriteThmFromFrame(known->Picture, probed ? probed.Value().PixelAspect : 1.0, info.Aspect,
+                            picture.TemporaryPath())
+        : MakeThmPicture(source, info.Aspect, picture.TemporaryPath(), stop);
+    if (!made)
         return pictureFailed(made.Error());
 
     // Neither takes its name unless both are what the PSP reads, to the end of each file.

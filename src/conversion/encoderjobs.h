@@ -16,7 +16,7 @@
 #include "support/tresult.h"
 
 class TEncoderStop;
-struct TSourceInfo;
+struct TSourceFacts;
 class TWorkThreadInfo;
 
 // The jobs the program gives its encoder, each run through TEncoderRunner.
@@ -76,11 +76,12 @@ TResult<QString> RunThumbnail(const QString &source, TEncoderStop *stop = nullpt
 // TSafeOutputFile), and a good output gets its PSP picture beside it (see ThmPathFor); both
 // replace what carries their names only after the whole run succeeded, so a failed or stopped run
 // leaves output and its picture as they were. progressed, when given, hears
-// each of the encoder's progress reports as it comes, on the calling thread. described, when
-// given, is what the encoder already said of source; otherwise it is asked.
+// each of the encoder's progress reports as it comes, on the calling thread. known, when given
+// and still true of source (see SourceFactsHold), is what the encoder already said of it and its
+// frame for the PSP picture; what it lacks, or all of it when the file changed, is asked.
 TConversionResult RunConversion(const TWorkThreadInfo &info, const QString &source,
                                 const QString &output, TEncoderStop *stop = nullptr,
                                 const QString &videoEncoder = XvidVideoEncoder.toString(),
                                 const std::function<void(const TEncoderProgress &)> &progressed
                                 = {},
-                                const TSourceInfo *described = nullptr);
+                                const TSourceFacts *known = nullptr);

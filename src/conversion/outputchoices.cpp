@@ -27,6 +27,7 @@ void FillWorkThreadInfo(TWorkThreadInfo &info, const TOutputChoices &choices,
     info.AudioBitrate = AudioBitrateTable.at(choices.AudioQuality);
     info.SampleRate = SampleRateTable.at(choices.SampleRate);
     info.Volume = (choices.Volume + 1) * 50;
+    info.SourceFacts.clear();
 }
 
 TResult<QString> OutputFolderFromText(const QString &text)

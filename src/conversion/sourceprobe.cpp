@@ -15,9 +15,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The description of a file with much metadata runs long; the stream lines come last, but the
-// duration line sits above the streams' own metadata.
-constexpr qsizetype ProbeReportLimit = 256 * 1024;
+// The first video stream's frame size and pixel shape: "..., 1280x720 [SAR 1:1 DAR 16:9], ...".
+void ParseFrameShape(const QString &details, TSourceInfo &info)
+{
+    static const QRegularExpression size(u"(?:^|[ ,])(\\d{1,5})x(\\d{1,5})(?:[ ,]|$)"_s);
+    static const QRegularExpression sar(u"SAR (\\d+):(\\d+)"_s);
+    if (const QRegularExpressionMatch m = size.match(details); m.hasMatch()) {
+        info.Width = m.captured(1).toInt();
+        info.Height = m.captured(2).toInt();
+    }
+    if (const QRegularExpressionMatch m = sar.match(details); m.hasMatch()) {
+        const double num = m.captured(1).toDouble();
+        const double den = m.captured(2).toDouble();
+        if (num > 0 && den > 0)
+            info.PixelAspect = num / den;
+    }
+}
 
 } // namespace
 
@@ -51,11 +64,35 @@ TSourceInfo ParseSourceInfo(const QString &report)
         if (const QRegularExpressionMatch m = stream.match(line); m.hasMatch()) {
             if (m.captured(1) == u"Audio")
                 info.HasAudio = true;
-            else if (!m.captured(2).contains(u"(attached pic)"_s))
+            else if (!m.captured(2).contains(u"(attached pic)"_s) && !info.HasVideo) {
                 info.HasVideo = true;
+                ParseFrameShape(m.captured(2), info);
+            }
         }
     }
     return info;
+}
+
+TTaggedReport SplitTaggedReport(const QString &report)
+{
+    // "[info] text", or with the speaking part first: "[mjpeg @ 0x55d0] [error] text".
+    static const QRegularExpression tagged(
+        u"^((?:\\[[^\\]]* @ 0x[0-9a-fA-F]+\\] )*)\\[(\\w+)\\] "_s);
+    TTaggedReport parted;
+    const QStringList lines = report.split(u'\n');
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch m = tagged.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QString level = m.captured(2);
+        const QString text = line.mid(m.capturedEnd(0));
+        if (level == u"info")
+            parted.Description += text + u'\n';
+        else if (level == u"error" || level == u"fatal" || level == u"panic")
+            parted.Errors += m.captured(1) + text + u'\n';
+    }
+    parted.Errors = parted.Errors.trimmed();
+    return parted;
 }
 
 TResult<TSourceInfo, TConversionFailure> ProbeSource(const QString &source, TEncoderStop *stop)
@@ -72,7 +109,7 @@ TResult<TSourceInfo, TConversionFailure> ProbeSource(const QString &source, TEnc
     job.TimeLimit = EncoderLimits().Probe;
     job.GracePeriod = EncoderLimits().GracePeriod;
     job.LogLevel = u"info"_s;
-    job.StderrLimit = ProbeReportLimit;
+    job.StderrLimit = SourceReportLimit;
     const TEncoderResult run = TEncoderRunner::Run(job, stop);
     if (run.Status != TEncoderStatus::Finished)
         return failed(run);

@@ -10,7 +10,9 @@
 
 #include "conversion/conversionjudge.h"
 #include "conversion/encoderjobs.h"
+#include "conversion/sourceprobe.h"
 #include "conversion/tencoderrunner.h"
+#include "conversion/thmpicture.h"
 #include "support/processvariables.h"
 
 using namespace Qt::StringLiterals;
@@ -36,7 +38,7 @@ TAddQueue::~TAddQueue()
 quint64 TAddQueue::Enqueue(const QString &file)
 {
     const quint64 id = FNextId++;
-    FWaiting.append({id, file});
+    FWaiting.append({id, file, {}});
     ++FRoundCount;
     if (FCurrent.Id != 0)
         emit Progressed(FRoundNumber, FRoundCount, FCurrent.File);
@@ -86,6 +88,8 @@ void TAddQueue::StartNext()
         return;
     }
     FCurrent = FWaiting.takeFirst();
+    // Taken before the run: a file changed while it is read counts as changed.
+    FCurrent.Facts = StampSourceFacts(FCurrent.File);
     FAttempt = 0;
     ++FRoundNumber;
     emit Progressed(FRoundNumber, FRoundCount, FCurrent.File);
@@ -102,12 +106,25 @@ void TAddQueue::StartAttempt()
     QFile::remove(FPicture);
     FRunning = true;
     FDiscard = false;
-    FRunner->Start(
-        ThumbnailJob(FCurrent.File, stem + u"%d.jpg"_s, ThumbnailAttemptSeconds.at(FAttempt)));
+    // The run describes the source too, so that its conversion need not ask again.
+    TEncoderJob job
+        = ThumbnailJob(FCurrent.File, stem + u"%d.jpg"_s, ThumbnailAttemptSeconds.at(FAttempt));
+    job.LogLevel = TaggedInfoLogLevel.toString();
+    job.StderrLimit = SourceReportLimit;
+    FRunner->Start(job);
 }
 
-void TAddQueue::RunFinished(const TEncoderResult &result)
+void TAddQueue::RunFinished(const TEncoderResult &tagged)
 {
+    TEncoderResult result = tagged;
+    if (tagged.Status == TEncoderStatus::Finished || tagged.Status == TEncoderStatus::Crashed) {
+        const TTaggedReport report = SplitTaggedReport(tagged.ErrorTail);
+        result.ErrorTail = report.Errors;
+        if (report.Description.contains(u"Input #0"_s)) {
+            FCurrent.Facts.Described = true;
+            FCurrent.Facts.Info = ParseSourceInfo(report.Description);
+        }
+    }
     FRunning = false;
     const QString picture = FPicture;
     FPicture.clear();
@@ -125,6 +142,8 @@ void TAddQueue::RunFinished(const TEncoderResult &result)
     }
     const QFileInfo written(picture);
     if (written.isFile() && written.size() > 0) {
+        if (QFile file(picture); file.open(QIODevice::ReadOnly))
+            FCurrent.Facts.Picture = ShrinkFrameForThm(file.readAll());
         FinishEntry(true, {}, picture);
         QFile::remove(picture);
         return;
@@ -144,7 +163,7 @@ void TAddQueue::FinishEntry(bool added, const QString &reason, const QString &pi
     const TEntry entry = FCurrent;
     FCurrent = {};
     if (added)
-        emit Added(entry.Id, entry.File, picture);
+        emit Added(entry.Id, entry.File, picture, entry.Facts);
     else
         emit Failed(entry.Id, entry.File, reason);
     StartNext();

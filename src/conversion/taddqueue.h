@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include "conversion/sourcefacts.h"
 #include "conversion/tencoderresult.h"
 
 class TEncoderRunner;
@@ -48,8 +49,9 @@ signals:
     // The thumbnail of file started, the number-th video of count since the queue was last
     // empty. Sent again with the new count when more videos join while it runs.
     void Progressed(qsizetype number, qsizetype count, const QString &file);
-    // The thumbnail of video id came: the JPEG file picture, which lives only during the signal.
-    void Added(quint64 id, const QString &file, const QString &picture);
+    // The thumbnail of video id came: the JPEG file picture, which lives only during the signal,
+    // and what the run learnt of the source on the way (its bytes in facts.Picture).
+    void Added(quint64 id, const QString &file, const QString &picture, const TSourceFacts &facts);
     // No thumbnail could be made for video id; reason says why, for the user.
     void Failed(quint64 id, const QString &file, const QString &reason);
     // Nothing runs, waits or is held any more.
@@ -60,6 +62,7 @@ private:
     {
         quint64 Id = 0;
         QString File;
+        TSourceFacts Facts;
     };
 
     void StartNext();

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,18 @@ QString ThmFitArgument(const QString &aspect);
 // The arguments that grab the frame at seconds (0: the first) of video into picture.
 QStringList ThmArguments(const QString &video, const QString &aspect, const QString &picture,
                          int seconds);
+
+// Writes the picture from frame, the JPEG of the source's frame at the thumbnail's moment as the
+// list's thumbnail run grabbed it, whose stored pixels are shown pixelAspect times as wide as
+// high, into the existing file picture: fitted and barred as ThmFitArgument says, as a baseline
+// JPEG. Runs no encoder. Fails with the reason when frame does not decode.
+TResult<void> WriteThmFromFrame(const QByteArray &frame, double pixelAspect, const QString &aspect,
+                                const QString &picture);
+
+// frame (a JPEG) made only as large as WriteThmFromFrame needs, with its shape kept: what the
+// list keeps of each video for its PSP picture, rather than a whole 1080p or 4K frame. A frame
+// that does not decode, or does not get smaller, comes back as it was.
+QByteArray ShrinkFrameForThm(const QByteArray &frame);
 
 // Writes the picture of video, shown at the display aspect aspect, into the existing file
 // picture: the frame at the thumbnail's moment, or the first frame when the video is shorter (see

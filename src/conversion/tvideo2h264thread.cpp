@@ -11,17 +11,41 @@
 #include <QHash>
 #include <QPointer>
 
+#include "conversion/conversionslots.h"
 #include "conversion/encoderjobs.h"
 #include "conversion/outputname.h"
+#include "conversion/sourcefacts.h"
 #include "conversion/sourceprobe.h"
 #include "conversion/tconversionhost.h"
 #include "conversion/thmpicture.h"
+#include "conversion/tvideoencoderchoice.h"
 #include "conversion/tworkthreadinfo.h"
 #include "support/encoderfile.h"
 #include "support/filehelpers.h"
 #include "support/tsafeoutputfile.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A file's own thread. Not QThread::create: its std::future pulls the dynamic loader's own TLS
+// entry point into the program, a library no package provides.
+class TFileThread : public QThread
+{
+public:
+    explicit TFileThread(std::function<void()> body)
+        : FBody(std::move(body))
+    {
+    }
+
+protected:
+    void run() override { FBody(); }
+
+private:
+    std::function<void()> FBody;
+};
+
+} // namespace
 
 TVideo2H264Thread::TVideo2H264Thread(TWorkThreadInfo *info, QObject *uiContext,
                                      TConversionHost *host)
@@ -50,6 +74,10 @@ void TVideo2H264Thread::Stop()
         const std::lock_guard lock(FAnswerMutex);
     }
     FAnswerReady.notify_all();
+    {
+        const std::lock_guard lock(FFilesMutex);
+    }
+    FFileEnded.notify_all();
 }
 
 QString TVideo2H264Thread::ReplacedOutputReason(const QString &output, const QString &later)
@@ -132,71 +160,40 @@ bool TVideo2H264Thread::AskOpenOutputFolder()
     return FAnswer.value_or(false) && !FStopping;
 }
 
-void TVideo2H264Thread::ReportProgress()
+void TVideo2H264Thread::ReportProgressLocked()
 {
+    // The figures of the first file still under way (else of the last one that ended), with the
+    // whole batch's share.
+    const TFileRun *shown = nullptr;
+    double done = 0;
+    int ended = 0;
+    for (const TFileRun &file : FFiles) {
+        if (file.Outcome) {
+            done += 1;
+            ++ended;
+            if (!shown || shown->Outcome)
+                shown = &file;
+        } else if (file.Running) {
+            done += std::max(FileFraction(file.Progress), 0.0);
+            if (!shown || shown->Outcome)
+                shown = &file;
+        }
+    }
+    if (!shown)
+        return;
+    TConversionProgress progress = shown->Progress;
+    progress.BatchFraction = FFiles.empty() ? 0 : done / double(FFiles.size());
+    progress.FilesEnded = ended;
     QMetaObject::invokeMethod(
-        FUiContext, [host = FHost, progress = FProgress] { host->ConversionProgressed(progress); },
+        FUiContext, [host = FHost, progress] { host->ConversionProgressed(progress); },
         Qt::QueuedConnection);
 }
 
-void TVideo2H264Thread::BeginFileProgress(qsizetype index, qsizetype count, const QString &entry)
+TResult<QString> TVideo2H264Thread::StartFile(qsizetype index)
 {
-    FProgress = TConversionProgress();
-    FProgress.FileName = QFileInfo(entry).fileName();
-    FProgress.FileNumber = int(index + 1);
-    FProgress.FileCount = int(count);
-    ReportProgress();
-}
-
-TResult<void> TVideo2H264Thread::MeasureSource(const QString &source)
-{
-    // A source the encoder cannot describe has no known length: its progress shows no share.
-    // Only a regular file is asked: reading a pipe beforehand would take the start of its stream
-    // from the conversion, and would wait for a writer first.
-    FProgress.DurationMs = -1;
-    FSourceInfo.reset();
-    if (CheckSourceFile(source)) {
-        const TResult<TSourceInfo, TConversionFailure> probed = ProbeSource(source, &FStop);
-        if (probed) {
-            FSourceInfo = probed.Value();
-            FProgress.DurationMs = probed.Value().DurationMs;
-        } else if (SourceDidNotAnswer(probed.Error().Run)) {
-            // Asking the conversion the same would end the same way, only later.
-            return Failure(probed.Error().Reason);
-        }
-    }
-    FFileClock.start();
-    ReportProgress();
-    return {};
-}
-
-void TVideo2H264Thread::EncoderProgressed(const TEncoderProgress &progress)
-{
-    if (progress.OutTimeMs < 0)
-        return;
-    FProgress.DoneMs = progress.OutTimeMs;
-    FProgress.RemainingMs = EstimateRemainingMs(FProgress, FFileClock.elapsed());
-    ReportProgress();
-}
-
-void TVideo2H264Thread::EndFileProgress(bool converted)
-{
-    // The encoder's last report can stop short of a length that it only guessed; a file that
-    // converted is whole all the same. A failed one keeps the share it reached.
-    if (converted && FProgress.DurationMs > 0)
-        FProgress.DoneMs = std::max(FProgress.DoneMs, FProgress.DurationMs);
-    FProgress.FileDone = true;
-    FProgress.RemainingMs = 0;
-    ReportProgress();
-}
-
-TResult<QString> TVideo2H264Thread::ConvertFile(const QString &entry)
-{
+    const QString entry = FFiles[size_t(index)].Entry;
     const QString source = ShortPathName(entry);
-    // The folder can vanish while the job runs; an empty folder would put the output beside the
-    // program instead.
-    FInfo->OutputDir = ShortPathName(FInfo->OutputDir);
-    const QString output = FInfo->OutputDir + OutputNameFor(entry);
+    const QString output = FFiles[size_t(index)].Output;
 
     FStatusText = u"Generating %1 ..."_s.arg(output);
     UpdateStatus();
@@ -219,21 +216,99 @@ TResult<QString> TVideo2H264Thread::ConvertFile(const QString &entry)
     }
     if (const TResult<void> encoder = EnsureEncoder(); !encoder)
         return Failure(u"the encoder cannot be written: "_s + encoder.Error());
+    return source;
+}
 
-    // The one question what the source holds serves the progress display and the conversion.
-    if (const TResult<void> measured = MeasureSource(source); !measured)
-        return Failure(measured.Error());
+TResult<QString> TVideo2H264Thread::ConvertFile(qsizetype index, const QString &source)
+{
+    TFileRun &file = FFiles[size_t(index)];
+    // What adding learnt serves while the file is unchanged; else the encoder is asked now, and
+    // that one answer serves the progress display and the conversion. Only a regular file is
+    // asked (StartFile checked it): reading a pipe beforehand would take the start of its stream.
+    TSourceFacts facts = FSettings->SourceFacts.value(file.Entry);
+    if (!SourceFactsHold(facts, source)) {
+        facts = StampSourceFacts(source);
+        const TResult<TSourceInfo, TConversionFailure> probed = ProbeSource(source, &FStop);
+        if (probed) {
+            facts.Described = true;
+            facts.Info = probed.Value();
+        } else if (SourceDidNotAnswer(probed.Error().Run)) {
+            // Asking the conversion the same would end the same way, only later.
+            return Failure(probed.Error().Reason);
+        }
+    }
+    {
+        const std::lock_guard lock(FFilesMutex);
+        file.Progress.DurationMs = facts.Described ? facts.Info.DurationMs : -1;
+        file.Clock.start();
+        ReportProgressLocked();
+    }
     // A failed or stopped run leaves no file of its own behind and the output's name as it was.
     const TConversionResult converted = RunConversion(
-        *FInfo, source, output, &FStop, FVideoEncoders.For(&FStop),
-        [this](const TEncoderProgress &progress) { EncoderProgressed(progress); },
-        FSourceInfo ? &*FSourceInfo : nullptr);
+        *FSettings, source, file.Output, &FStop, FVideoEncoder,
+        [this, &file](const TEncoderProgress &progress) {
+            if (progress.OutTimeMs < 0)
+                return;
+            const std::lock_guard lock(FFilesMutex);
+            file.Progress.DoneMs = progress.OutTimeMs;
+            file.Progress.RemainingMs = EstimateRemainingMs(file.Progress, file.Clock.elapsed());
+            ReportProgressLocked();
+        },
+        &facts);
     if (converted)
-        return output;
+        return file.Output;
     const TConversionFailure &failure = converted.Error();
     if (failure.Run.Status == TEncoderStatus::Stopped)
         return Failure(u"the conversion was stopped"_s);
     return Failure(failure.Reason.isEmpty() ? u"the conversion failed"_s : failure.Reason);
+}
+
+void TVideo2H264Thread::RunFile(qsizetype index, const QString &source)
+{
+    TResult<QString> outcome = Failure(u"the conversion failed"_s);
+    try {
+        outcome = ConvertFile(index, source);
+    } catch (const std::exception &error) {
+        outcome = Failure(u"the conversion failed: "_s + QString::fromLocal8Bit(error.what()));
+    }
+    {
+        const std::lock_guard lock(FFilesMutex);
+        TFileRun &file = FFiles[size_t(index)];
+        // The encoder's last report can stop short of a length that it only guessed; a file
+        // that converted is whole all the same. A failed one keeps the share it reached.
+        if (outcome && file.Progress.DurationMs > 0)
+            file.Progress.DoneMs = std::max(file.Progress.DoneMs, file.Progress.DurationMs);
+        file.Progress.FileDone = true;
+        file.Progress.RemainingMs = 0;
+        file.Outcome = outcome;
+        file.Running = false;
+        ReportProgressLocked();
+    }
+    FFileEnded.notify_all();
+}
+
+bool TVideo2H264Thread::WaitForSlot(qsizetype index, qint64 memory)
+{
+    std::unique_lock lock(FFilesMutex);
+    FFileEnded.wait(lock, [&] {
+        if (FStopping)
+            return true;
+        int running = 0;
+        qint64 taken = 0;
+        for (qsizetype i = 0; i < index; ++i) {
+            const TFileRun &file = FFiles[size_t(i)];
+            if (!file.Running)
+                continue;
+            if (file.Output == FFiles[size_t(index)].Output)
+                return false;
+            ++running;
+            taken += file.Memory;
+        }
+        // One file always runs, however large.
+        return running == 0
+            || (running < FSlots && (FMemoryBudget < 0 || taken + memory <= FMemoryBudget));
+    });
+    return !FStopping;
 }
 
 void TVideo2H264Thread::ProcessJob()
@@ -248,28 +323,95 @@ void TVideo2H264Thread::ProcessJob()
     FStatusText = u"Convering vodio to h264 stream ... "_s;
     UpdateStatus();
 
+    // The file threads read the job's values from a copy of their own, since the record's output
+    // folder is renewed before each start.
+    FSettings = std::make_unique<TWorkThreadInfo>();
+    FSettings->Title = FInfo->Title;
+    FSettings->Resolution = FInfo->Resolution;
+    FSettings->Aspect = FInfo->Aspect;
+    FSettings->Channels = FInfo->Channels;
+    FSettings->SampleRate = FInfo->SampleRate;
+    FSettings->FrameRate = FInfo->FrameRate;
+    FSettings->VideoBitrate = FInfo->VideoBitrate;
+    FSettings->AudioBitrate = FInfo->AudioBitrate;
+    FSettings->Volume = FInfo->Volume;
+    FSettings->SourceFacts = FInfo->SourceFacts;
+
+    const qsizetype count = FInfo->FileList ? FInfo->FileList->size() : 0;
+    FSlots = ConversionSlots();
+    // A quarter of what is free is left to the rest of the system.
+    if (const qint64 available = AvailableMemory(); available > 0)
+        FMemoryBudget = available / 4 * 3;
+    {
+        const std::lock_guard lock(FFilesMutex);
+        FFiles.assign(size_t(count), {});
+        for (qsizetype i = 0; i < count; ++i) {
+            TFileRun &file = FFiles[size_t(i)];
+            file.Entry = FInfo->FileList->at(i);
+            file.Progress.FileName = QFileInfo(file.Entry).fileName();
+            file.Progress.FileNumber = int(i + 1);
+            file.Progress.FileCount = int(count);
+        }
+    }
+
+    // Threads of Qt's own, not plain ones: an encoder that a file's thread has to abandon moves
+    // to the main thread from one that has an event dispatcher to hand over.
+    std::vector<std::unique_ptr<QThread>> running;
+    for (qsizetype i = 0; i < count && !FStopping; ++i) {
+        // The folder can vanish while the job runs; an empty folder would put the output beside
+        // the program instead.
+        FInfo->OutputDir = ShortPathName(FInfo->OutputDir);
+        FFiles[size_t(i)].Output = FInfo->OutputDir + OutputNameFor(FFiles[size_t(i)].Entry);
+        const TSourceFacts known = FSettings->SourceFacts.value(FFiles[size_t(i)].Entry);
+        const qint64 memory = EncoderMemoryEstimate(known.Described ? &known.Info : nullptr);
+        if (!WaitForSlot(i, memory))
+            break;
+        // Asked again at the start itself: the folder may have gone while the file waited.
+        FInfo->OutputDir = ShortPathName(FInfo->OutputDir);
+        {
+            const std::lock_guard lock(FFilesMutex);
+            FFiles[size_t(i)].Output = FInfo->OutputDir + OutputNameFor(FFiles[size_t(i)].Entry);
+        }
+        const TResult<QString> started = StartFile(i);
+        if (started && FVideoEncoder.isEmpty())
+            FVideoEncoder = TVideoEncoderChoice::ForProgram(&FStop);
+        const std::lock_guard lock(FFilesMutex);
+        TFileRun &file = FFiles[size_t(i)];
+        if (!started) {
+            file.Progress.FileDone = true;
+            file.Outcome = Failure(started.Error());
+            ReportProgressLocked();
+            continue;
+        }
+        file.Running = true;
+        file.Memory = memory;
+        ReportProgressLocked();
+        running.emplace_back(std::make_unique<TFileThread>(
+            [this, i, source = started.Value()] { RunFile(i, source); }));
+        running.back()->start();
+    }
+    for (const std::unique_ptr<QThread> &thread : running)
+        thread->wait();
+    if (FStopping) {
+        FInfo->FileList.reset();
+        return;
+    }
+
+    // The report keeps the list's order, whichever file ended first.
     QStringList failures;
     // Which source each output written so far came from: two sources of one name give one
     // output, and the later replaces the earlier, which is then no longer converted.
     QHash<QString, QString> writtenFrom;
-    const qsizetype count = FInfo->FileList ? FInfo->FileList->size() : 0;
-    for (qsizetype i = 0; i < count && !FStopping; ++i) {
-        const QString entry = FInfo->FileList->at(i);
-        BeginFileProgress(i, count, entry);
-        const TResult<QString> converted = ConvertFile(entry);
-        EndFileProgress(bool(converted));
+    for (const TFileRun &file : FFiles) {
+        const TResult<QString> &converted = *file.Outcome;
         if (!converted) {
-            failures << FailureLine(entry, converted.Error());
+            failures << FailureLine(file.Entry, converted.Error());
             continue;
         }
         const QString earlier = writtenFrom.value(converted.Value());
         if (!earlier.isEmpty())
-            failures << FailureLine(earlier, ReplacedOutputReason(converted.Value(), entry));
-        writtenFrom.insert(converted.Value(), entry);
-    }
-    if (FStopping) {
-        FInfo->FileList.reset();
-        return;
+            failures << FailureLine(earlier, ReplacedOutputReason(converted.Value(), file.Entry));
+        writtenFrom.insert(converted.Value(), file.Entry);
     }
 
     // Every file is done: a close from here on has nothing left to stop.

@@ -6,23 +6,24 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <QElapsedTimer>
 
 #include "conversion/conversionprogress.h"
-#include "conversion/encoderprogress.h"
-#include "conversion/sourceprobe.h"
 #include "conversion/tencoderstop.h"
-#include "conversion/tvideoencoderchoice.h"
 #include "conversion/tworkthread.h"
+#include "conversion/tworkthreadinfo.h"
 #include "support/tresult.h"
 
 class TConversionHost;
 
-// The conversion worker: converts every file of the job, one after another, into its PSP MP4
-// file in the output folder, tells the window each step, reports what failed and why, and offers
+// The conversion worker: converts every file of the job into its PSP MP4 file in the output
+// folder, as many at once as the machine has cores (see ConversionSlots), starting them in the
+// list's order, tells the window each step, reports what failed and why, and offers
 // to open the output folder. It runs its end step on the UI thread and then deletes itself.
 class TVideo2H264Thread : public TWorkThread
 {
@@ -55,32 +56,49 @@ protected:
 private:
     TVideo2H264Thread(TWorkThreadInfo *info, QObject *uiContext, TConversionHost *host);
 
-    // Converts one entry of the list and gives the output path it wrote, or says why it could not.
-    TResult<QString> ConvertFile(const QString &entry);
+    // One file of the batch, from its start to its end. Guarded by FFilesMutex once its file's
+    // thread runs.
+    struct TFileRun
+    {
+        QString Entry;
+        QString Output; // set before the file starts
+        std::optional<TResult<QString>> Outcome; // the output written, or why not; set at its end
+        bool Running = false;
+        qint64 Memory = 0; // what its encoder is thought to take (see EncoderMemoryEstimate)
+        TConversionProgress Progress;
+        QElapsedTimer Clock; // how long its encode has taken
+    };
+
+    // Shows the file's status line and refuses what must not be converted; gives the output path.
+    TResult<QString> StartFile(qsizetype index);
+    // On a thread of the file's own: describes the source when adding did not, and converts it.
+    TResult<QString> ConvertFile(qsizetype index, const QString &source);
+    void RunFile(qsizetype index, const QString &source);
+    // Waits until the file may start: a free slot, room in memory, and no file under way that
+    // writes the same output (the later source's output must be the one that stays).
+    bool WaitForSlot(qsizetype index, qint64 memory);
     bool AskOpenOutputFolder();
     void OpenOutputFolder();
     void CallUi(const std::function<void()> &call);
 
-    // Progress of the job for the window, sent without waiting for it: the file that begins, the
-    // source's length as the encoder reads it, each report of the encoder, the file's end.
-    void BeginFileProgress(qsizetype index, qsizetype count, const QString &entry);
-    // Fails when the source did not answer the question (see SourceDidNotAnswer).
-    TResult<void> MeasureSource(const QString &source);
-    void EncoderProgressed(const TEncoderProgress &progress);
-    void EndFileProgress(bool converted);
-    void ReportProgress();
+    // The batch's progress for the window, sent without waiting for it (FFilesMutex held).
+    void ReportProgressLocked();
 
     QObject *FUiContext;
     TConversionHost *FHost;
     TEncoderStop FStop;
-    TVideoEncoderChoice FVideoEncoders; // asked on the worker thread only
     std::atomic<bool> FStopping = false;
     std::atomic<bool> FReporting = false;
     std::mutex FAnswerMutex;
     std::condition_variable FAnswerReady;
     std::optional<bool> FAnswer;
     bool FInformationClosed = false;
-    TConversionProgress FProgress;
-    std::optional<TSourceInfo> FSourceInfo; // what the encoder said of the current source
-    QElapsedTimer FFileClock; // how long the current file's encode has taken
+
+    std::unique_ptr<TWorkThreadInfo> FSettings; // the job's values, read by every file's thread
+    QString FVideoEncoder; // asked once, before the first file starts
+    std::mutex FFilesMutex;
+    std::condition_variable FFileEnded;
+    std::vector<TFileRun> FFiles;
+    int FSlots = 1;
+    qint64 FMemoryBudget = -1; // -1: memory bounds nothing
 };

@@ -3,6 +3,8 @@
 
 #include "conversion/tvideoencoderchoice.h"
 
+#include <mutex>
+
 #include <QStringList>
 
 #include "conversion/encodercommand.h"
@@ -28,4 +30,12 @@ QString TVideoEncoderChoice::For(TEncoderStop *stop)
         return XvidVideoEncoder.toString();
     FKnown = run.ExitCode == 0 ? XvidVideoEncoder.toString() : NativeVideoEncoder.toString();
     return *FKnown;
+}
+
+QString TVideoEncoderChoice::ForProgram(TEncoderStop *stop)
+{
+    static std::mutex asking;
+    static TVideoEncoderChoice choice;
+    const std::lock_guard lock(asking);
+    return choice.For(stop);
 }

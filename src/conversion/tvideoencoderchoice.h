@@ -19,6 +19,11 @@ class TVideoEncoderChoice
 public:
     QString For(TEncoderStop *stop = nullptr);
 
+    // The program's one answer, shared by every thread: the encoder is asked at most once per
+    // run of the program (again only after a question that gave no answer). Threads that ask
+    // while it is being asked wait for that answer.
+    static QString ForProgram(TEncoderStop *stop = nullptr);
+
 private:
     std::optional<QString> FKnown;
 };

@@ -5,8 +5,11 @@
 
 #include <memory>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include "conversion/sourcefacts.h"
 
 // The job record that carries one conversion from the Go button to the worker: the output folder,
 // the sources and the encoder values. The main window owns the one instance; each start refills
@@ -25,4 +28,5 @@ public:
     int VideoBitrate = 0;                  // kbit/s
     int AudioBitrate = 0;                  // kbit/s
     int Volume = 0;                        // percent; 100 leaves the volume unchanged
+    QHash<QString, TSourceFacts> SourceFacts; // what adding learnt of sources, by FileList path
 };

@@ -495,8 +495,10 @@ void TMainForm::AddQueueEmptied()
     UpdateAddingLook();
 }
 
-void TMainForm::VideoAdded(quint64 id, const QString &file, const QString &picture)
+void TMainForm::VideoAdded(quint64 id, const QString &file, const QString &picture,
+                           const TSourceFacts &facts)
 {
+    FSourceFacts.insert(file, facts);
     const int index = FQueuedItems.value(id, -1);
     FQueuedItems.remove(id);
     TPhotoThumbPanel *grid = FUi->PhotoThumbPanel1;
@@ -597,6 +599,7 @@ void TMainForm::pnl1_btnDelAllClick()
         return;
     FUi->PhotoThumbPanel1->ThumbItems().Clear();
     FUi->PhotoThumbPanel1->DrawThumbs();
+    FSourceFacts.clear();
 }
 
 void TMainForm::pnl3_btnGoClick()
@@ -637,6 +640,14 @@ void TMainForm::pnl3_btnGoClick()
     choices.Volume = FUi->cmbOutputVolume->currentIndex();
     choices.Title = FUi->Edit1->text();
     FillWorkThreadInfo(*FWorkInfo, choices, folder.Value(), files);
+    // What adding learnt of each source travels with the job; files no longer listed are let go.
+    QHash<QString, TSourceFacts> listed;
+    for (const QString &file : std::as_const(files)) {
+        if (const auto known = FSourceFacts.constFind(file); known != FSourceFacts.cend())
+            listed.insert(file, *known);
+    }
+    FSourceFacts = listed;
+    FWorkInfo->SourceFacts = listed;
 
     FWorker = TVideo2H264Thread::Start(FWorkInfo.get(), this, this);
     IsConverting = true;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "conversion/sourcefacts.h"
 #include "conversion/tconversionhost.h"
 
 class QMessageBox;
@@ -115,7 +116,8 @@ private:
 
     // What the add queue reports.
     void AddQueueProgressed(qsizetype number, qsizetype count, const QString &file);
-    void VideoAdded(quint64 id, const QString &file, const QString &picture);
+    void VideoAdded(quint64 id, const QString &file, const QString &picture,
+                    const TSourceFacts &facts);
     void VideoFailed(quint64 id, const QString &file, const QString &reason);
     void AddQueueEmptied();
     // Delete, Delete all and Go do nothing while videos are being added, and look it.
@@ -140,6 +142,7 @@ private:
     QString FStartupError;
     TAddQueue *FAddQueue = nullptr;
     QHash<quint64, int> FQueuedItems; // the list position of each video of the add queue
+    QHash<QString, TSourceFacts> FSourceFacts; // what adding learnt of each listed file
     QString FAddingText; // the status line the add queue wrote last
     QString FTextBeforeAdding; // what that line replaced
     bool FClosed = false;

@@ -285,6 +285,8 @@ void TestFaults::outputFolderRemovedMidFile()
     AddAll(user, {removed, next});
     const QString out = user.Temp(u"out/"_s);
     user.SetOutput(out);
+    // One file after another: the next one starts after the folder has gone.
+    TEnvGuard conversions("QUENBRY_CONVERSIONS", u"1"_s);
 
     const QStringList boxes = user.Go([&] {
         QTRY_VERIFY_WITH_TIMEOUT(EncoderWriting(user.WorkFolder(), out + u"long.mp4"_s).second > 0,

@@ -7,6 +7,9 @@
 //                     hang:stubborn | delay:MS   (unset: exit 0 without a word); delay waits MS
 //                     milliseconds and then runs the real encoder (ffmpeg from the search path)
 //                     with its arguments: a slow disk, but the real work.
+//                     delayfor:NAME=MS|NAME=MS|... does the same with the delay of the first NAME
+//                     that some argument ends with (0 for none), and logs "start NAME" and
+//                     "waited NAME" around the wait: files that take their own time.
 //   FAKEENCODER_LOG   file that receives what the fake saw: its folder, its arguments, its
 //                     input, "pid=N" and "ready" once it waits, and each signal it was sent.
 //   FAKEENCODER_PARTIAL  when set, a hanging fake first writes a few bytes to its last argument
@@ -141,6 +144,32 @@ int main(int argc, char *argv[])
         const long ms = std::atol(mode.c_str() + 6);
         timespec left = {ms / 1000, (ms % 1000) * 1000000L};
         while (::nanosleep(&left, &left) != 0 && errno == EINTR) { }
+        argv[0] = const_cast<char *>("ffmpeg");
+        ::execvp("ffmpeg", argv);
+        return 92;
+    }
+    if (mode.rfind("delayfor:", 0) == 0) {
+        std::string rest = mode.substr(9);
+        std::string name;
+        long ms = 0;
+        while (!rest.empty() && name.empty()) {
+            const std::string entry = rest.substr(0, rest.find('|'));
+            rest = rest.find('|') == std::string::npos ? "" : rest.substr(rest.find('|') + 1);
+            const std::string candidate = entry.substr(0, entry.rfind('='));
+            for (int i = 1; i < argc; ++i) {
+                const std::string arg = argv[i];
+                if (arg.size() >= candidate.size()
+                    && arg.compare(arg.size() - candidate.size(), candidate.size(), candidate)
+                        == 0) {
+                    name = candidate;
+                    ms = std::atol(entry.c_str() + entry.rfind('=') + 1);
+                }
+            }
+        }
+        LogLine("start " + name);
+        timespec left = {ms / 1000, (ms % 1000) * 1000000L};
+        while (::nanosleep(&left, &left) != 0 && errno == EINTR) { }
+        LogLine("waited " + name);
         argv[0] = const_cast<char *>("ffmpeg");
         ::execvp("ffmpeg", argv);
         return 92;

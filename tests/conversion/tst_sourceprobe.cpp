@@ -23,6 +23,9 @@ private slots:
     void initTestCase();
     void parse_data();
     void parse();
+    void frameShape_data();
+    void frameShape();
+    void taggedReport();
     void probe_data();
     void probe();
     void unreadableSource();
@@ -92,6 +95,49 @@ void TestSourceProbe::parse()
     QCOMPARE(info.DurationMs, durationMs);
     QCOMPARE(info.HasVideo, video);
     QCOMPARE(info.HasAudio, audio);
+}
+
+void TestSourceProbe::frameShape_data()
+{
+    QTest::addColumn<QString>("stream");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("pixelAspect");
+    QTest::newRow("square pixels")
+        << u"Video: h264 (High) (avc1 / 0x31637661), yuv420p(tv, bt709), 1280x720 [SAR 1:1 DAR "
+           u"16:9], 25 fps"_s
+        << QSize(1280, 720) << 1.0;
+    QTest::newRow("anamorphic PAL") << u"Video: mpeg2video, yuv420p, 720x576 [SAR 64:45 DAR 16:9]"_s
+                                    << QSize(720, 576) << 64.0 / 45.0;
+    QTest::newRow("no pixel shape told")
+        << u"Video: mpeg4, yuv420p, 64x48, 25 fps"_s << QSize(64, 48) << 1.0;
+    QTest::newRow("no size told") << u"Video: rawvideo"_s << QSize(0, 0) << 1.0;
+}
+
+// Guards against a PSP picture squeezed or stretched because the source's frame shape was misread.
+void TestSourceProbe::frameShape()
+{
+    QFETCH(QString, stream);
+    QFETCH(QSize, size);
+    QFETCH(double, pixelAspect);
+    const TSourceInfo info
+        = ParseSourceInfo(u"Input #0, avi, from 'a.avi':\n  Stream #0:0: "_s + stream + u"\n"_s);
+    QVERIFY(info.HasVideo);
+    QCOMPARE(QSize(info.Width, info.Height), size);
+    QCOMPARE(info.PixelAspect, pixelAspect);
+}
+
+// Guards against a thumbnail run that describes its source losing its error words among the
+// description, or taking a warning for an error.
+void TestSourceProbe::taggedReport()
+{
+    const TTaggedReport parted = SplitTaggedReport(
+        u"[info] Input #0, avi, from 'file:/a.avi':\n[info]   Duration: 00:00:04.00, start: 0\n"
+        u"[swscaler @ 0x55d0a1] [warning] deprecated pixel format used\n"
+        u"[mjpeg @ 0x55d0b2] [error] bad frame\n[fatal] Conversion failed!\n"_s);
+    QCOMPARE(parted.Description,
+             u"Input #0, avi, from 'file:/a.avi':\n  Duration: 00:00:04.00, start: 0\n"_s);
+    QCOMPARE(parted.Errors, u"[mjpeg @ 0x55d0b2] bad frame\nConversion failed!"_s);
+    QCOMPARE(ParseSourceInfo(parted.Description).DurationMs, 4000);
 }
 
 void TestSourceProbe::probe_data()

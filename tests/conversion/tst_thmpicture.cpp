@@ -1,9 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Quenbry Developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "conversion/outputname.h"
+#include "conversion/pspfilecheck.h"
 #include "conversion/thmpicture.h"
 #include "conversion/videofilter.h"
 
@@ -21,6 +25,9 @@ private slots:
     void frameFitsThePicture_data();
     void frameFitsThePicture();
     void arguments();
+    void pictureFromFrame_data();
+    void pictureFromFrame();
+    void frameThatDoesNotDecode();
 };
 
 void TestThmPicture::pathBesideTheVideo_data()
@@ -110,6 +117,77 @@ void TestThmPicture::arguments()
                                   u"-y"_s,        u"file:/out/.-clip.partial.THM"_s};
     QCOMPARE(ThmArguments(u"/out/-clip.mp4"_s, u"16:9"_s, u"/out/.-clip.partial.THM"_s, 3),
              expected);
+}
+
+void TestThmPicture::pictureFromFrame_data()
+{
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<double>("pixelAspect");
+    QTest::addColumn<QString>("aspect");
+    QTest::addColumn<QRect>("shown"); // where the frame lies in the picture; black around
+    QTest::newRow("4:3 frame, 4:3 output")
+        << QSize(640, 480) << 1.0 << u"4:3"_s << QRect(0, 0, 160, 120);
+    QTest::newRow("16:9 frame, 4:3 output")
+        << QSize(1280, 720) << 1.0 << u"4:3"_s << QRect(0, 15, 160, 90);
+    QTest::newRow("4:3 frame, 16:9 output")
+        << QSize(320, 240) << 1.0 << u"16:9"_s << QRect(20, 15, 120, 90);
+    QTest::newRow("anamorphic 16:9 frame, 16:9 output")
+        << QSize(720, 576) << 64.0 / 45.0 << u"16:9"_s << QRect(0, 15, 160, 90);
+    QTest::newRow("frame smaller than the picture")
+        << QSize(64, 48) << 1.0 << u"16:9"_s << QRect(20, 15, 120, 90);
+}
+
+// Guards against a PSP picture made from the list's frame that is squeezed, has bars on one side
+// or none, or is not the baseline 160x120 JPEG the PSP reads.
+void TestThmPicture::pictureFromFrame()
+{
+    QFETCH(QSize, frame);
+    QFETCH(double, pixelAspect);
+    QFETCH(QString, aspect);
+    QFETCH(QRect, shown);
+    QImage white(frame, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(white.save(&buffer, "JPEG", 95));
+
+    // The list keeps a shrunk copy of the frame; it must give the same picture.
+    const QByteArray shrunk = ShrinkFrameForThm(jpeg);
+    QVERIFY(shrunk.size() <= jpeg.size());
+    for (const QByteArray &kept : {jpeg, shrunk}) {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(u"clip.THM"_s);
+        const TResult<void> written = WriteThmFromFrame(kept, pixelAspect, aspect, picture);
+        QVERIFY2(written, qPrintable(written ? QString() : written.Error()));
+        QCOMPARE(CheckThmFile(picture), QStringList());
+        const QImage made(picture);
+        QCOMPARE(made.size(), QSize(160, 120));
+        const auto bright = [&](int x, int y) { return qGray(made.pixel(x, y)) > 200; };
+        // Two pixels inside each edge of the frame, two outside where a bar lies.
+        QVERIFY(bright(shown.center().x(), shown.top() + 2));
+        QVERIFY(bright(shown.center().x(), shown.bottom() - 2));
+        QVERIFY(bright(shown.left() + 2, shown.center().y()));
+        QVERIFY(bright(shown.right() - 2, shown.center().y()));
+        if (shown.top() > 0)
+            QVERIFY(!bright(shown.center().x(), shown.top() - 3));
+        if (shown.bottom() < 119)
+            QVERIFY(!bright(shown.center().x(), shown.bottom() + 3));
+        if (shown.left() > 0)
+            QVERIFY(!bright(shown.left() - 3, shown.center().y()));
+        if (shown.right() < 159)
+            QVERIFY(!bright(shown.right() + 3, shown.center().y()));
+    }
+}
+
+// Guards against a broken frame taken for a picture, or a crash in the JPEG library.
+void TestThmPicture::frameThatDoesNotDecode()
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(u"clip.THM"_s);
+    QVERIFY(!WriteThmFromFrame(QByteArray(), 1, u"4:3"_s, picture));
+    QVERIFY(
+        !WriteThmFromFrame(QByteArray("\xff\xd8\xff\xe0 not the rest", 20), 1, u"4:3"_s, picture));
 }
 
 QTEST_GUILESS_MAIN(TestThmPicture)

@@ -15,6 +15,8 @@
 #include "common/stallmount.h"
 #include "common/testsupport.h"
 #include "conversion/encoderjobs.h"
+#include "conversion/pspfilecheck.h"
+#include "conversion/taddqueue.h"
 #include "conversion/tconversionhost.h"
 #include "conversion/tencoderrunner.h"
 #include "conversion/thmpicture.h"
@@ -82,6 +84,9 @@ private slots:
     void answerOpensFolder();
     void deletedEncoderIsWrittenAgain();
     void stopRemovesPartialOutput();
+    void batchKeepsListOrder();
+    void oneEncoderStartPerFile_data();
+    void oneEncoderStartPerFile();
     void queuedSourceReplacedByAPipe();
     void stalledSourceIsAbandoned_data();
     void stalledSourceIsAbandoned();
@@ -278,6 +283,138 @@ void TestVideo2H264Thread::deletedEncoderIsWrittenAgain()
     QCOMPARE(FolderEntries(Out()), (QStringList{u"two.THM"_s, u"two.mp4"_s}));
 }
 
+// Guards against a batch of files at once that shows or reports them in the order they finish,
+// lets an earlier source's output replace a later one's of the same name, or writes anything
+// else than one file after another does.
+void TestVideo2H264Thread::batchKeepsListOrder()
+{
+    const QString real = WorkDir + EncoderFileName();
+    const QString saved = WorkDir + u"real-av"_s;
+    QVERIFY(QFile::rename(real, saved));
+    QVERIFY(QFile::copy(QString::fromUtf8(FAKE_ENCODER), real));
+    const QString log = FDir.filePath(u"order.log"_s);
+    QFile::remove(log);
+    // The first file takes long; the ones after it end first.
+    TEnvGuard mode("FAKEENCODER_MODE",
+                   u"delayfor:clip one.avi=2500|two.mov=0|clip one.mov=0|notes.avi=0"_s);
+    TEnvGuard logFile("FAKEENCODER_LOG", log);
+    const QString earlier = Clip(u"clip one.avi"_s);
+    const QString later = Clip(u"other/clip one.mov"_s);
+    const QStringList sources {earlier, Clip(u"two.mov"_s), Clip(u"notes.avi"_s), later};
+
+    TRecordingHost host;
+    {
+        TEnvGuard conversions("QUENBRY_CONVERSIONS", u"3"_s);
+        Convert(sources, host);
+    }
+    const QByteArray seen = ReadFile(log);
+    // two.mov's encoder started while the first file's still ran, and ended first.
+    QVERIFY2(seen.indexOf("start two.mov") < seen.indexOf("waited clip one.avi"), seen.constData());
+    // The later source of the same name started only after the earlier one's end.
+    QVERIFY2(seen.lastIndexOf("waited clip one.avi") < seen.indexOf("start clip one.mov"),
+             seen.constData());
+
+    QStringList expected {Started};
+    for (const QString &name : {u"clip one"_s, u"two"_s, u"notes"_s, u"clip one"_s})
+        expected << u"Generating %1 ..."_s.arg(Out() + name + u".mp4"_s);
+    expected << CompletedWithErrors;
+    QCOMPARE(host.Statuses, expected);
+    const QStringList lines = host.Informations.value(0).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 3, qPrintable(host.Informations.value(0)));
+    // As one after another reports them: a failure where it happens, a replaced output where
+    // the later source replaced it.
+    QVERIFY2(lines.at(1).startsWith(TVideo2H264Thread::FailureLine(Clip(u"notes.avi"_s), {})),
+             qPrintable(lines.at(1)));
+    QCOMPARE(
+        lines.last(),
+        TVideo2H264Thread::FailureLine(
+            earlier, TVideo2H264Thread::ReplacedOutputReason(Out() + u"clip one.mp4"_s, later)));
+
+    // One file after another writes the same bytes and the same report.
+    const QString batchOut = FDir.filePath(u"batch-out/"_s);
+    QDir(batchOut).removeRecursively();
+    QVERIFY(QDir().rename(Out(), batchOut));
+    TRecordingHost single;
+    {
+        TEnvGuard conversions("QUENBRY_CONVERSIONS", u"1"_s);
+        Convert(sources, single);
+    }
+    QVERIFY(QFile::remove(real));
+    QVERIFY(QFile::rename(saved, real));
+    QCOMPARE(single.Informations, host.Informations);
+    const QStringList written = FolderEntries(Out());
+    QCOMPARE(written,
+             (QStringList {u"clip one.THM"_s, u"clip one.mp4"_s, u"two.THM"_s, u"two.mp4"_s}));
+    QCOMPARE(FolderEntries(batchOut), written);
+    for (const QString &name : written)
+        QVERIFY2(ReadFile(batchOut + name) == ReadFile(Out() + name), qPrintable(name));
+}
+
+void TestVideo2H264Thread::oneEncoderStartPerFile_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("starts");
+    QTest::newRow("as it was added: the conversion alone") << false << 1;
+    QTest::newRow("changed since: described and pictured again") << true << 3;
+}
+
+// Guards against the worker asking the encoder again what adding already learnt (a run of its own
+// for the description and for the PSP picture), and against it trusting what adding learnt of a
+// file that has changed since.
+void TestVideo2H264Thread::oneEncoderStartPerFile()
+{
+    QFETCH(bool, changed);
+    QFETCH(int, starts);
+    // Longer than the picture's moment: one run gives the PSP picture.
+    const QString source = FDir.filePath(u"facts/clip.mov"_s);
+    QVERIFY(QDir().mkpath(FDir.filePath(u"facts"_s)));
+    QFile::remove(source);
+    QVERIFY(QFile::copy(Clip(u"other/clip one.mov"_s), source));
+
+    TSourceFacts learnt;
+    {
+        TAddQueue queue;
+        connect(&queue, &TAddQueue::Added, this,
+                [&](quint64, const QString &, const QString &, const TSourceFacts &facts) {
+                    learnt = facts;
+                });
+        queue.Enqueue(source);
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.Busy(), 20000);
+    }
+    QVERIFY(learnt.Described);
+    QVERIFY(learnt.Info.HasVideo && learnt.Info.HasAudio);
+    QVERIFY(learnt.Info.DurationMs > 0);
+    QVERIFY(learnt.Picture.startsWith("\xff\xd8"));
+    if (changed) {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+    }
+
+    const QString real = WorkDir + EncoderFileName();
+    const QString saved = WorkDir + u"real-av"_s;
+    QVERIFY(QFile::rename(real, saved));
+    QVERIFY(QFile::copy(QString::fromUtf8(FAKE_ENCODER), real));
+    const QString log = FDir.filePath(u"starts.log"_s);
+    QFile::remove(log);
+    // Every start but the build question's (asked once per program) leaves a line, and then does
+    // the real work.
+    TEnvGuard mode("FAKEENCODER_MODE", u"delay:0"_s);
+    TEnvGuard describe("FAKEENCODER_DESCRIBE", u"delay:0"_s);
+    TEnvGuard logFile("FAKEENCODER_LOG", log);
+    TRecordingHost host;
+    FInfo.SourceFacts.insert(source, learnt);
+    Convert({source}, host);
+    QVERIFY(QFile::remove(real));
+    QVERIFY(QFile::rename(saved, real));
+
+    QCOMPARE(host.Informations, QStringList {Completed});
+    QCOMPARE(ReadFile(log).count("pid="), starts);
+    QCOMPARE(FolderEntries(Out()), (QStringList {u"clip.THM"_s, u"clip.mp4"_s}));
+    QCOMPARE(CheckThmFile(Out() + u"clip.THM"_s), QStringList());
+}
+
 // Guards against a stopped conversion that leaves a half-written file, an encoder that outlives
 // the stop, or boxes shown to a user who is leaving.
 void TestVideo2H264Thread::stopRemovesPartialOutput()
@@ -296,10 +433,13 @@ void TestVideo2H264Thread::stopRemovesPartialOutput()
     QVERIFY(QDir().mkpath(Out()));
     FInfo.FileList = std::make_unique<QStringList>(QStringList{Clip(u"two.mov"_s),
                                                                Clip(u"a.b.avi"_s)});
+    // Both files at once: a close must end every encoder of the batch.
+    TEnvGuard conversions("QUENBRY_CONVERSIONS", u"2"_s);
     std::unique_ptr<TVideo2H264Thread> worker(TVideo2H264Thread::Start(&FInfo, &host, &host));
-    QTRY_VERIFY_WITH_TIMEOUT(ReadFile(log).contains("ready"), 20000);
-    QCOMPARE(FolderEntries(Out()).size(), 1);
-    QVERIFY(TSafeOutputFile::IsTemporaryName(FolderEntries(Out()).first()));
+    QTRY_VERIFY_WITH_TIMEOUT(ReadFile(log).count("ready") == 2, 20000);
+    QCOMPARE(FolderEntries(Out()).size(), 2);
+    for (const QString &name : FolderEntries(Out()))
+        QVERIFY(TSafeOutputFile::IsTemporaryName(name));
     worker->Stop();
     QTRY_VERIFY_WITH_TIMEOUT(host.Ended, 20000);
     QVERIFY(worker->wait(10000));
@@ -308,11 +448,17 @@ void TestVideo2H264Thread::stopRemovesPartialOutput()
     QVERIFY(QFile::rename(saved, real));
 
     QCOMPARE(FolderEntries(Out()), QStringList());
-    const QByteArray seen = ReadFile(log);
-    QCOMPARE(seen.count("pid="), 1); // the second file never started
-    const pid_t pid = seen.mid(seen.indexOf("pid=") + 4).split('\n').first().toInt();
-    QVERIFY(pid > 0);
-    QVERIFY(::kill(pid, 0) != 0); // no encoder outlives the stop
+    const QList<QByteArray> lines = ReadFile(log).split('\n');
+    int pids = 0;
+    for (const QByteArray &line : lines) {
+        if (!line.startsWith("pid="))
+            continue;
+        const pid_t pid = line.mid(4).toInt();
+        QVERIFY(pid > 0);
+        QVERIFY(::kill(pid, 0) != 0); // no encoder outlives the stop
+        ++pids;
+    }
+    QCOMPARE(pids, 2);
     QVERIFY(host.Informations.isEmpty());
     QCOMPARE(host.Questions, 0);
 }
@@ -329,6 +475,8 @@ void TestVideo2H264Thread::queuedSourceReplacedByAPipe()
     QVERIFY(QFile::copy(Clip(u"clip one.avi"_s), sources[1]));
     QVERIFY(QFile::copy(Clip(u"a.b.avi"_s), sources[2]));
     TRecordingHost host;
+    // One file after another: the second is checked again when its turn comes.
+    TEnvGuard conversions("QUENBRY_CONVERSIONS", u"1"_s);
     // While the first file converts, the second becomes a pipe that nobody writes.
     host.StatusShown = [&](const QString &text) {
         if (text == u"Generating %1 ..."_s.arg(Out() + u"first.mp4"_s)) {
@@ -375,6 +523,7 @@ void TestVideo2H264Thread::stalledSourceIsAbandoned()
     EncoderLimits().GracePeriod = std::chrono::milliseconds(200);
 
     TRecordingHost host;
+    TEnvGuard conversions("QUENBRY_CONVERSIONS", u"1"_s); // the share counts the runs that open it
     Convert({stalled, Clip(u"two.mov"_s)}, host);
 
     QVERIFY(share.HeldReads() > 0);

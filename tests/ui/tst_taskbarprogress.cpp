@@ -204,6 +204,8 @@ void TestTaskbarProgress::Convert(const QStringList &sources)
 void TestTaskbarProgress::twoFiles()
 {
     const QString shortName = u"<b>short & co.avi"_s;
+    // One file after another, so that the figures follow each file in turn.
+    TEnvGuard conversions("QUENBRY_CONVERSIONS", u"1"_s);
     Convert({Clip(u"long.avi"_s), Clip(shortName)});
 
     // Tooltips: idle, the start, the middle with an estimate, the end while the report and the
