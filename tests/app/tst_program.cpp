@@ -223,64 +223,81 @@ void TestProgram::windowInsideScaledScreen()
     const QSize screen(1920, 1080);
 
     QTemporaryDir dir;
-    QProcess server;
-    // Xvfb picks a free display and writes its number to the descriptor given (its output).
-    server.setStandardErrorFile(QProcess::nullDevice());
-    server.start(xvfb,
-                 {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s,
-                  u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()), u"-nolisten"_s,
-                  u"tcp"_s});
-    QVERIFY(server.waitForStarted());
-    QByteArray number;
-    QTRY_VERIFY_WITH_TIMEOUT((number += server.readAllStandardOutput()).contains('\n'), 20000);
-    const QString display = u":"_s + QString::fromLatin1(number.trimmed());
-
-    QProcessEnvironment env = ProgramEnvironment(dir.path());
-    env.insert(u"DISPLAY"_s, display);
-    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    env.insert(u"QT_SCALE_FACTOR"_s, scale);
-    env.remove(u"WAYLAND_DISPLAY"_s);
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QString::fromUtf8(QUENBRY_PROGRAM), {});
-    QVERIFY(program.waitForStarted());
-
-    const auto cleanUp = qScopeGuard([&] {
-        program.terminate();
-        if (!program.waitForFinished(20000))
-            program.kill();
-        server.terminate();
-        server.waitForFinished(5000);
-    });
-
-    QProcessEnvironment askEnv = QProcessEnvironment::systemEnvironment();
-    askEnv.insert(u"DISPLAY"_s, display);
-    const auto ask = [&](const QStringList &arguments) -> QByteArray {
-        QProcess run;
-        run.setProcessEnvironment(askEnv);
-        run.start(xdotool, arguments);
-        if (!run.waitForFinished(10000) || run.exitCode() != 0)
-            return {};
-        return run.readAllStandardOutput();
-    };
-    const auto geometry = [&]() -> QRect {
-        const QByteArray found = ask(
-            {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(program.processId())});
-        if (found.isEmpty())
-            return {};
-        QMap<QString, int> values;
-        const QString id = QString::fromLatin1(found.split('\n').constFirst());
-        for (const QByteArray &line : ask({u"getwindowgeometry"_s, u"--shell"_s, id}).split('\n')) {
-            const QList<QByteArray> pair = line.split('=');
-            if (pair.size() == 2)
-                values.insert(QString::fromLatin1(pair[0]), pair[1].toInt());
-        }
-        return QRect(values.value(u"X"_s), values.value(u"Y"_s), values.value(u"WIDTH"_s),
-                     values.value(u"HEIGHT"_s));
-    };
+    // Xvfb picks a free display and writes its number to the descriptor given (its output). On a
+    // machine where other tests start and stop X servers at the same moment, a display can go
+    // away under a program just started; the program then ends at once, and the whole start is
+    // made again with a new server.
     QRect window;
-    QTRY_VERIFY_WITH_TIMEOUT((window = geometry()).size() == windowSize, 30000);
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        QProcess server;
+        server.setStandardErrorFile(QProcess::nullDevice());
+        server.start(xvfb,
+                     {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s,
+                      u"%1x%2x24"_s.arg(screen.width()).arg(screen.height()), u"-nolisten"_s,
+                      u"tcp"_s});
+        QVERIFY(server.waitForStarted());
+        QByteArray number;
+        QTRY_VERIFY_WITH_TIMEOUT((number += server.readAllStandardOutput()).contains('\n'), 20000);
+        const QString display = u":"_s + QString::fromLatin1(number.trimmed());
+
+        QProcessEnvironment env = ProgramEnvironment(dir.path());
+        env.insert(u"DISPLAY"_s, display);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        env.insert(u"QT_SCALE_FACTOR"_s, scale);
+        env.remove(u"WAYLAND_DISPLAY"_s);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QString::fromUtf8(QUENBRY_PROGRAM), {});
+        QVERIFY(program.waitForStarted());
+
+        const auto cleanUp = qScopeGuard([&] {
+            program.terminate();
+            if (!program.waitForFinished(20000))
+                program.kill();
+            server.terminate();
+            server.waitForFinished(5000);
+        });
+
+        QProcessEnvironment askEnv = QProcessEnvironment::systemEnvironment();
+        askEnv.insert(u"DISPLAY"_s, display);
+        const auto ask = [&](const QStringList &arguments) -> QByteArray {
+            QProcess run;
+            run.setProcessEnvironment(askEnv);
+            run.start(xdotool, arguments);
+            if (!run.waitForFinished(10000) || run.exitCode() != 0)
+                return {};
+            return run.readAllStandardOutput();
+        };
+        const auto geometry = [&]() -> QRect {
+            const QByteArray found = ask({u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
+                                          QString::number(program.processId())});
+            if (found.isEmpty())
+                return {};
+            QMap<QString, int> values;
+            const QString id = QString::fromLatin1(found.split('\n').constFirst());
+            for (const QByteArray &line :
+                 ask({u"getwindowgeometry"_s, u"--shell"_s, id}).split('\n')) {
+                const QList<QByteArray> pair = line.split('=');
+                if (pair.size() == 2)
+                    values.insert(QString::fromLatin1(pair[0]), pair[1].toInt());
+            }
+            return QRect(values.value(u"X"_s), values.value(u"Y"_s), values.value(u"WIDTH"_s),
+                         values.value(u"HEIGHT"_s));
+        };
+        shown = QTest::qWaitFor(
+            [&] {
+                return program.state() == QProcess::NotRunning
+                       || (window = geometry()).size() == windowSize;
+            },
+            30000);
+        shown = shown && program.state() != QProcess::NotRunning;
+        if (!shown && program.state() != QProcess::NotRunning)
+            break; // it runs, but its window is not as expected: that is the failure to report
+    }
+    QVERIFY2(shown && window.size() == windowSize,
+             qPrintable(u"window %1x%2"_s.arg(window.width()).arg(window.height())));
     QVERIFY2(QRect(QPoint(0, 0), screen).contains(window),
              qPrintable(u"%1,%2 %3x%4"_s.arg(window.x())
                             .arg(window.y())
