@@ -69,7 +69,7 @@ inline QHash<QString, TSourceFacts> AddFiles(const QStringList &files)
     for (const QString &file : files)
         queue.Enqueue(file);
     while (!emptied)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return learnt;
 }
 
@@ -88,7 +88,7 @@ inline double TimeWorker(const QStringList &files, const QHash<QString, TSourceF
     clock.start();
     std::unique_ptr<TVideo2H264Thread> worker(TVideo2H264Thread::Start(&info, &host, &host));
     while (!host.Ended)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     worker->wait();
     return host.Failed || host.CompletedMs < 0 ? -1 : double(host.CompletedMs);
 }
@@ -105,8 +105,11 @@ inline double TimeDirect(const QStringList &files, const QString &outputDir)
             = outputDir + QFileInfo(file).completeBaseName() + QStringLiteral("-direct.mp4");
         QProcess process;
         process.setWorkingDirectory(WorkDir);
+        // As quiet as the program's own runs, so that neither side pays for a chatty console.
         process.start(EncoderPath(),
-                      QStringList {QStringLiteral("-nostdin"), QStringLiteral("-y")}
+                      QStringList {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
+                                   QStringLiteral("-nostats"), QStringLiteral("-loglevel"),
+                                   QStringLiteral("error"), QStringLiteral("-y")}
                           + ConversionArguments(DefaultSettingsInfo(), file, output, videoEncoder));
         if (!process.waitForFinished(-1) || process.exitCode() != 0)
             return -1;
