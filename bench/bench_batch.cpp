@@ -10,9 +10,8 @@
 #include <cstdio>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
+#include "benchfolders.h"
 #include "common/mediatools.h"
 #include "conversion/conversionslots.h"
 #include "support/filehelpers.h"
@@ -51,15 +50,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    QTemporaryDir dir;
-    QDir().mkpath(dir.filePath(u"work"_s));
-    QDir().mkpath(dir.filePath(u"out"_s));
-    WorkDir = WithTrailingSeparator(dir.filePath(u"work"_s));
-    OutputDir = WithTrailingSeparator(dir.filePath(u"out"_s));
-    if (const TResult<void> saved = SaveEncoder(EncoderPath()); !saved) {
-        std::fprintf(stderr, "cannot write the encoder: %s\n", qPrintable(saved.Error()));
+    const TBenchFolders folders;
+    if (!folders.Ready())
         return 1;
-    }
+    OutputDir = folders.OutputDir();
     std::printf("Making 6 clips of 30 s at 1280x720...\n");
     std::fflush(stdout);
     for (int i = 1; i <= 6; ++i) {
@@ -67,7 +61,7 @@ int main(int argc, char *argv[])
         spec.Size = u"1280x720"_s;
         spec.Seconds = 30;
         spec.Quality = 5;
-        const QString clip = dir.filePath(u"clip%1.avi"_s.arg(i));
+        const QString clip = folders.FilePath(u"clip%1.avi"_s.arg(i));
         if (const QString failure = MakeClip(EncoderPath(), clip, spec); !failure.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(failure));
             return 1;

@@ -14,9 +14,8 @@
 #include <cstdio>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
+#include "benchfolders.h"
 #include "common/mediatools.h"
 #include "conversion/encoderjobs.h"
 #include "conversion/tencoderrunner.h"
@@ -95,7 +94,7 @@ void BM_Thumbnail(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_GoToDone)->Arg(9)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoToDone)->Arg(15)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Thumbnail)
     ->Arg(3)
     ->Arg(47)
@@ -110,17 +109,12 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    QTemporaryDir dir;
-    QDir().mkpath(dir.filePath(u"work"_s));
-    QDir().mkpath(dir.filePath(u"out"_s));
-    WorkDir = WithTrailingSeparator(dir.filePath(u"work"_s));
-    OutputDir = WithTrailingSeparator(dir.filePath(u"out"_s));
-    if (const TResult<void> saved = SaveEncoder(EncoderPath()); !saved) {
-        std::fprintf(stderr, "cannot write the encoder: %s\n", qPrintable(saved.Error()));
+    const TBenchFolders folders;
+    if (!folders.Ready())
         return 1;
-    }
-    LongClip = dir.filePath(u"long720.avi"_s);
-    SmallClip = dir.filePath(u"small.avi"_s);
+    OutputDir = folders.OutputDir();
+    LongClip = folders.FilePath(u"long720.avi"_s);
+    SmallClip = folders.FilePath(u"small.avi"_s);
     std::printf("Making the clips (60 s at 1280x720, 10 s at 640x480)...\n");
     std::fflush(stdout);
     if (!MakeKeyFramedClip(LongClip, u"1280x720"_s, 60)

@@ -10,9 +10,8 @@
 #include <cstdio>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
+#include "benchfolders.h"
 #include "common/defaultsettings.h"
 #include "common/mediatools.h"
 #include "conversion/encoderjobs.h"
@@ -68,15 +67,11 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    QTemporaryDir dir;
-    QDir().mkpath(dir.filePath(u"work"_s));
-    WorkDir = WithTrailingSeparator(dir.filePath(u"work"_s));
-    if (const TResult<void> saved = SaveEncoder(EncoderPath()); !saved) {
-        std::fprintf(stderr, "cannot write the encoder: %s\n", qPrintable(saved.Error()));
+    const TBenchFolders folders;
+    if (!folders.Ready())
         return 1;
-    }
-    Clip = dir.filePath(u"clip.avi"_s);
-    Output = dir.filePath(u"clip.mp4"_s);
+    Clip = folders.FilePath(u"clip.avi"_s);
+    Output = folders.FilePath(u"clip.mp4"_s);
     TClipSpec spec;
     spec.Seconds = 10;
     if (const QString failure = MakeClip(EncoderPath(), Clip, spec); !failure.isEmpty()) {

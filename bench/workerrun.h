@@ -127,7 +127,8 @@ inline double Median(std::vector<double> values)
 }
 
 // Runs program and direct in turns, rounds times, the order swapped every round so that neither
-// always finds the disk cache warmer; prints both medians and their ratio.
+// always finds the disk cache warmer; prints both medians and their ratio, and the ratio of the
+// fastest runs: a busy machine only ever adds time, so the fastest runs show the fixed cost best.
 template<typename Program, typename Direct>
 bool CompareInTurns(const char *what, int rounds, Program program, Direct direct)
 {
@@ -146,8 +147,12 @@ bool CompareInTurns(const char *what, int rounds, Program program, Direct direct
     }
     const double programMedian = Median(programTimes);
     const double directMedian = Median(directTimes);
-    std::printf("%-56s %6.3f  (median %.0f ms against %.0f ms, %d rounds)\n", what,
-                programMedian / directMedian, programMedian, directMedian, rounds);
+    const double programFastest = *std::min_element(programTimes.begin(), programTimes.end());
+    const double directFastest = *std::min_element(directTimes.begin(), directTimes.end());
+    std::printf("%-56s %6.3f  (median %.0f ms against %.0f ms, %d rounds; fastest %.3f, %.0f "
+                "ms against %.0f ms)\n",
+                what, programMedian / directMedian, programMedian, directMedian, rounds,
+                programFastest / directFastest, programFastest, directFastest);
     std::fflush(stdout);
     return true;
 }
