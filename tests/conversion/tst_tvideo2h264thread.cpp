@@ -1,10 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Quenbry Developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +69,28 @@ const QString Started = u"Convering vodio to h264 stream ... "_s;
 const QString Completed = u"PSP video file generation completed."_s;
 const QString CompletedWithErrors = u"PSP video file generation completed with errors."_s;
 
+// How many children of this process run the encoder file right now, from the process table.
+int RunningEncoders()
+{
+    const QString encoder = QFileInfo(EncoderPath()).canonicalFilePath();
+    const QByteArray self = QByteArray::number(::getpid());
+    int running = 0;
+    QDirIterator processes(u"/proc"_s, QDir::Dirs | QDir::NoDotAndDotDot);
+    while (processes.hasNext()) {
+        const QString folder = processes.next();
+        QFile stat(folder + u"/stat"_s);
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold blanks, so read from its closing bracket.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1) == self
+            && QFileInfo(folder + u"/exe"_s).canonicalFilePath() == encoder)
+            ++running;
+    }
+    return running;
+}
+
 } // namespace
 
 class TestVideo2H264Thread : public QObject
@@ -85,6 +110,7 @@ private slots:
     void deletedEncoderIsWrittenAgain();
     void stopRemovesPartialOutput();
     void batchKeepsListOrder();
+    void realEncodersRunAtOnce();
     void oneEncoderStartPerFile_data();
     void oneEncoderStartPerFile();
     void queuedSourceReplacedByAPipe();
@@ -348,6 +374,46 @@ void TestVideo2H264Thread::batchKeepsListOrder()
     QCOMPARE(FolderEntries(batchOut), written);
     for (const QString &name : written)
         QVERIFY2(ReadFile(batchOut + name) == ReadFile(Out() + name), qPrintable(name));
+}
+
+// Guards against a batch that converts one file after another all the same (a slot that waits
+// for the one before it), and against files converted side by side coming out different from
+// the same files converted one at a time.
+void TestVideo2H264Thread::realEncodersRunAtOnce()
+{
+    const QString folder = FDir.filePath(u"pair/"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const TClipSpec lasting = Clips::Lasting(Clips::Long(), 30);
+    const QString failure
+        = MakeClips(EncoderPath(), folder, {{u"first.avi"_s, lasting}, {u"second.mov"_s, lasting}});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QStringList sources {folder + u"first.avi"_s, folder + u"second.mov"_s};
+
+    const auto convertCounting = [&](const QString &conversions, const QString &outputDir) {
+        TEnvGuard atOnce("QUENBRY_CONVERSIONS", conversions);
+        int most = 0;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, this,
+                [&] { most = std::max(most, RunningEncoders()); });
+        sampler.start(5);
+        TRecordingHost host;
+        Convert(sources, host, outputDir);
+        sampler.stop();
+        [&] { QCOMPARE(host.Informations, QStringList {Completed}); }();
+        return most;
+    };
+    const QString together = FDir.filePath(u"pair-together/"_s);
+    const QString inTurn = FDir.filePath(u"pair-in-turn/"_s);
+    QCOMPARE(convertCounting(u"2"_s, together), 2);
+    // The count itself is sound: one at a time never shows two.
+    QCOMPARE(convertCounting(u"1"_s, inTurn), 1);
+
+    const QStringList written = FolderEntries(together);
+    QCOMPARE(written,
+             (QStringList {u"first.THM"_s, u"first.mp4"_s, u"second.THM"_s, u"second.mp4"_s}));
+    QCOMPARE(FolderEntries(inTurn), written);
+    for (const QString &name : written)
+        QVERIFY2(ReadFile(together + name) == ReadFile(inTurn + name), qPrintable(name));
 }
 
 void TestVideo2H264Thread::oneEncoderStartPerFile_data()
