@@ -5,15 +5,12 @@
 // manager and a task bar show. Qt's X platform appends an application display name to every title
 // it hands to the server; the offscreen platform does not, so this test runs itself under
 // xvfb-run when it can, and is skipped where no X server can be started.
-#include <unistd.h>
-#include <vector>
-
 #include <QFileDialog>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QToolButton>
 
 #include "common/dialogs.h"
+#include "common/testmain.h"
 #include "common/userdriver.h"
 #include "controls/tlabel.h"
 #include "support/processvariables.h"
@@ -23,8 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const char OnXMarker[] = "QUENBRY_CAPTIONS_ON_X";
 
 // The window's name as xdotool reads it from the server.
 QString XWindowName(QWidget *window)
@@ -121,28 +116,6 @@ void TestCaptions::captions()
     QCOMPARE(seen, caption);
 }
 
-int main(int argc, char *argv[])
-{
-    // Runs itself again under a private X server, once.
-    const QString xvfbRun = QStandardPaths::findExecutable(u"xvfb-run"_s);
-    if (!qEnvironmentVariableIsSet(OnXMarker) && !xvfbRun.isEmpty()
-        && !QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) {
-        qputenv(OnXMarker, "1");
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        const QByteArray program = QFile::encodeName(xvfbRun);
-        std::vector<char *> arguments {const_cast<char *>(program.constData()),
-                                       const_cast<char *>("-a"), const_cast<char *>("-s"),
-                                       const_cast<char *>("-screen 0 1280x1024x24 -nolisten tcp")};
-        for (int i = 0; i < argc; ++i)
-            arguments.push_back(argv[i]);
-        arguments.push_back(nullptr);
-        ::execv(program.constData(), arguments.data());
-        // Could not run it: go on here, and be skipped.
-    }
-    TApplication app(argc, argv);
-    TestCaptions test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QUENBRY_TEST_MAIN_ON_X(TestCaptions, "QUENBRY_CAPTIONS_ON_X")
 
 #include "tst_captions.moc"

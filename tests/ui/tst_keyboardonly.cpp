@@ -5,9 +5,6 @@
 // a clip added through the open dialog, the output view, the folder typed, Go, and the boxes at
 // the end answered with keys. Runs itself under xvfb-run when it can, and is skipped where no X
 // server can be started.
-#include <unistd.h>
-#include <vector>
-
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
@@ -15,6 +12,7 @@
 
 #include "common/dialogs.h"
 #include "common/mediatools.h"
+#include "common/testmain.h"
 #include "common/userdriver.h"
 #include "controls/ttwostatespicbutton.h"
 #include "support/processvariables.h"
@@ -24,8 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const char OnXMarker[] = "QUENBRY_KEYBOARD_ON_X";
 
 // Runs xdotool with the arguments and waits for it; true when it worked. The keys go to the
 // window that has the X input focus, as a user's keys do.
@@ -128,28 +124,6 @@ void TestKeyboardOnly::wholeConversion()
     QVERIFY(QFileInfo(QDir(target).filePath(made.first())).size() > 0);
 }
 
-int main(int argc, char *argv[])
-{
-    // Runs itself again under a private X server, once.
-    const QString xvfbRun = QStandardPaths::findExecutable(u"xvfb-run"_s);
-    if (!qEnvironmentVariableIsSet(OnXMarker) && !xvfbRun.isEmpty()
-        && !QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) {
-        qputenv(OnXMarker, "1");
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        const QByteArray program = QFile::encodeName(xvfbRun);
-        std::vector<char *> arguments {const_cast<char *>(program.constData()),
-                                       const_cast<char *>("-a"), const_cast<char *>("-s"),
-                                       const_cast<char *>("-screen 0 1280x1024x24 -nolisten tcp")};
-        for (int i = 0; i < argc; ++i)
-            arguments.push_back(argv[i]);
-        arguments.push_back(nullptr);
-        ::execv(program.constData(), arguments.data());
-        // Could not run it: go on here, and be skipped.
-    }
-    TApplication app(argc, argv);
-    TestKeyboardOnly test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QUENBRY_TEST_MAIN_ON_X(TestKeyboardOnly, "QUENBRY_KEYBOARD_ON_X")
 
 #include "tst_keyboardonly.moc"
