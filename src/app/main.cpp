@@ -27,12 +27,20 @@ int Answer(const QString &text, std::FILE *stream, int exitCode)
     return exitCode;
 }
 
+int AnswerError(const QString &program, const QString &error)
+{
+    return Answer(
+        QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, error),
+        stderr, 2);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // --help and --version answer before the toolkit looks for a display, so they work in a
-    // terminal without one. The toolkit's own options (-platform, -style) are not known yet here.
+    // --help, --version and a wrong option answer before the toolkit looks for a display, so
+    // they work in a terminal without one. The toolkit's own options (-platform, -style) are still
+    // in the list here.
     const QString program
         = argc > 0 ? QFileInfo(QFile::decodeName(argv[0])).fileName() : QStringLiteral("quenbry");
     const TCommandLine early = TCommandLine::Parse(PlainArguments(argc, argv), true);
@@ -40,16 +48,15 @@ int main(int argc, char *argv[])
         return Answer(TCommandLine::HelpText(program), stdout, 0);
     if (early.Action == TCommandLine::TAction::Version)
         return Answer(TCommandLine::VersionText(), stdout, 0);
+    if (early.Action == TCommandLine::TAction::Error)
+        return AnswerError(program, early.Error);
 
     TApplication app(argc, argv);
     QStringList arguments = TApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();
     const TCommandLine line = TCommandLine::Parse(arguments);
-    if (line.Action == TCommandLine::TAction::Error) {
-        return Answer(QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
-                          .arg(program, line.Error),
-                      stderr, 2);
-    }
+    if (line.Action == TCommandLine::TAction::Error)
+        return AnswerError(program, line.Error);
     return TApplication::RunMainForm(line.Files);
 }

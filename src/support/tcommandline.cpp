@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +25,43 @@ QString AbsolutePath(const QString &argument)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// The options the toolkit takes out of the command line itself (its application classes and its
+// X11 platform), with one dash or two; 1 when the option's value is the next argument.
+int ToolkitOptionValues(const QString &argument)
+{
+    static const QHash<QString, int> options {{u"platform"_s, 1},
+                                              {u"platformpluginpath"_s, 1},
+                                              {u"platformtheme"_s, 1},
+                                              {u"plugin"_s, 1},
+                                              {u"qwindowgeometry"_s, 1},
+                                              {u"geometry"_s, 1},
+                                              {u"qwindowicon"_s, 1},
+                                              {u"icon"_s, 1},
+                                              {u"qwindowtitle"_s, 1},
+                                              {u"title"_s, 1},
+                                              {u"session"_s, 1},
+                                              {u"style"_s, 1},
+                                              {u"stylesheet"_s, 1},
+                                              {u"display"_s, 1},
+                                              {u"name"_s, 1},
+                                              {u"visual"_s, 1},
+                                              {u"reverse"_s, 0},
+                                              {u"widgetcount"_s, 0},
+                                              {u"qmljsdebugger"_s, 0},
+                                              {u"nograb"_s, 0},
+                                              {u"dograb"_s, 0},
+                                              {u"sync"_s, 0}};
+    QString name = argument.mid(argument.startsWith(u"--"_s) ? 2 : 1);
+    const qsizetype equals = name.indexOf(u'=');
+    const bool valueAttached = equals >= 0;
+    if (valueAttached)
+        name.truncate(equals);
+    const auto found = options.constFind(name);
+    if (found == options.cend())
+        return -1;
+    return valueAttached ? 0 : *found;
+}
+
 } // namespace
 
 TCommandLine TCommandLine::Parse(const QStringList &arguments, bool lenient)
@@ -32,7 +70,13 @@ TCommandLine TCommandLine::Parse(const QStringList &arguments, bool lenient)
     bool help = false;
     bool version = false;
     bool optionsEnded = false;
+    int toolkitValues = 0;
     for (const QString &argument : arguments) {
+        // The value of a toolkit option is neither a file nor an option of ours.
+        if (toolkitValues > 0) {
+            --toolkitValues;
+            continue;
+        }
         // "-" alone is no option, and a file may be named "-x" after "--".
         if (optionsEnded || !argument.startsWith(u'-') || argument == u"-"_s) {
             if (!argument.isEmpty())
@@ -43,7 +87,9 @@ TCommandLine TCommandLine::Parse(const QStringList &arguments, bool lenient)
             help = true;
         } else if (argument == u"--version"_s || argument == u"-v"_s) {
             version = true;
-        } else if (!lenient && line.Error.isEmpty()) {
+        } else if (lenient && ToolkitOptionValues(argument) >= 0) {
+            toolkitValues = ToolkitOptionValues(argument);
+        } else if (line.Error.isEmpty()) {
             line.Error = u"unknown option %1"_s.arg(argument);
         }
     }

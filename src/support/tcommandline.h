@@ -17,8 +17,10 @@ struct TCommandLine
     QStringList Files; // absolute paths, in the order given
     QString Error; // what was wrong with the arguments, for TAction::Error
 
-    // arguments without the program's own name. Unknown options are an error unless lenient is
-    // set (before the toolkit has taken its own options, such as -platform, out of the list).
+    // arguments without the program's own name. Unknown options are an error. lenient: the
+    // toolkit's own options (-platform offscreen, -style=fusion) are still in the list and are
+    // passed over with their values, so that a wrong option is told before the toolkit looks
+    // for a display.
     static TCommandLine Parse(const QStringList &arguments, bool lenient = false);
 
     static QString HelpText(const QString &program);

@@ -173,10 +173,13 @@ void TestProgram::answersWithoutDisplay_data()
         << QStringList {u"clip.avi"_s, u"--version"_s} << 0 << version << u"^$"_s;
     QTest::newRow("help wins over version")
         << QStringList {u"--version"_s, u"--help"_s} << 0 << help << u"^$"_s;
+    QTest::newRow("an unknown option")
+        << QStringList {u"--bogus"_s, u"clip.avi"_s} << 2 << u"^$"_s
+        << u"^quenbry: unknown option --bogus\nTry 'quenbry --help' for more information.\n$"_s;
 }
 
-// Guards against --help and --version that need a display (the toolkit aborts without one) or
-// answer anywhere but on standard output.
+// Guards against --help, --version and a wrong option that need a display (the toolkit aborts
+// without one), and answers on the wrong stream.
 void TestProgram::answersWithoutDisplay()
 {
     QFETCH(QStringList, arguments);

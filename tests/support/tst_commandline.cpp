@@ -54,9 +54,16 @@ void TestCommandLine::parse_data()
                              << QStringList {};
     QTest::newRow("unknown option") << QStringList {u"--frobnicate"_s, u"a.avi"_s} << false
                                     << TAction::Error << QStringList {here + u"/a.avi"_s};
-    QTest::newRow("the toolkit's options, before it takes them")
-        << QStringList {u"-platform"_s, u"offscreen"_s} << true << TAction::Run
-        << QStringList {here + u"/offscreen"_s};
+    QTest::newRow("the toolkit's options and their values, before it takes them")
+        << QStringList {u"-platform"_s, u"offscreen"_s, u"--style=fusion"_s, u"-reverse"_s,
+                        u"--display"_s, u":1"_s,        u"a.avi"_s}
+        << true << TAction::Run << QStringList {here + u"/a.avi"_s};
+    QTest::newRow("an unknown option before the toolkit takes its own")
+        << QStringList {u"-platform"_s, u"offscreen"_s, u"--bogus"_s} << true << TAction::Error
+        << QStringList {};
+    QTest::newRow("a toolkit option is ours to refuse once it has taken its own")
+        << QStringList {u"-style"_s, u"fusion"_s} << false << TAction::Error
+        << QStringList {here + u"/fusion"_s};
 }
 
 // Guards against files lost, reordered or left relative (the program's folder is not the
