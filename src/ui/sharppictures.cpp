@@ -72,3 +72,16 @@ void LoadSharpPictures(QWidget *form)
         }
     }
 }
+
+QImage SharpPicture(const QString &resource, qreal ratio)
+{
+    if (ratio > 1.0) {
+        const qsizetype dot = resource.lastIndexOf(u'.');
+        const QString name = dot < 0 ? QString(resource + u"@2x"_s)
+                                     : QString(resource.left(dot) + u"@2x"_s + resource.mid(dot));
+        const QImage dense(name);
+        if (!dense.isNull())
+            return dense;
+    }
+    return QImage(resource);
+}

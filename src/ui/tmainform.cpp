@@ -449,7 +449,7 @@ void TMainForm::AddVideo(const QString &fileName)
     }
     // Seen and selectable at once, with a picture that says its frame is still to come.
     if (!item->HasBitmap())
-        item->setBitmap(QImage(u":/images/pending.png"_s));
+        item->setBitmap(SharpPicture(u":/images/pending.png"_s, grid->devicePixelRatioF()));
     FQueuedItems.insert(FAddQueue->Enqueue(fileName), grid->ThumbItems().Count() - 1);
     UpdateAddingLook();
 }
@@ -522,7 +522,8 @@ void TMainForm::VideoFailed(quint64 id, const QString &file, const QString &reas
     // The video stays in the list, as it will still be converted, so it must be seen and
     // selectable: a plain picture stands in for its frame.
     if (index >= 0 && index < grid->ThumbItems().Count()) {
-        grid->ThumbItems().Items(index)->setBitmap(QImage(u":/images/nopicture.png"_s));
+        grid->ThumbItems().Items(index)->setBitmap(
+            SharpPicture(u":/images/nopicture.png"_s, grid->devicePixelRatioF()));
         grid->DrawThumbs();
     }
     // The next video waits until this one's box is answered, so that boxes keep the list's

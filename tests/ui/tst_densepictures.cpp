@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QTest>
 
+#include "common/dialogs.h"
+#include "common/testsupport.h"
 #include "common/userdriver.h"
 #include "ui/taboutform.h"
 #include "ui/tapplication.h"
@@ -52,6 +54,7 @@ class TestDensePictures : public QObject
 private slots:
     void windowPictures();
     void aboutPictures();
+    void standInPicture();
 };
 
 // Guards against a picture of the window shown blurred at 200 % for want of its dense drawing, and
@@ -73,6 +76,26 @@ void TestDensePictures::aboutPictures()
     TAboutForm about;
     const QStringList faults = PlainPictures(&about);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// Guards against the grid's stand-in for a video without a frame shown as its plain drawing blown
+// up, blocky beside the sharp thumbnails.
+void TestDensePictures::standInPicture()
+{
+    TUserSession user;
+    QVERIFY(user.Ready());
+    const QString notes = user.Temp(u"notes.avi"_s);
+    QVERIFY(WriteFile(notes, "this is text, not a video\n"));
+    TModalWatcher boxes(QMessageBox::Ok);
+    user.Add(notes);
+    QCOMPARE(boxes.Count(), 1);
+    // The first cell, 110 x 90 at (5, 5), in the screen's pixels.
+    const QImage shown = user.Grid()->grab().toImage();
+    QCOMPARE(shown.devicePixelRatio(), 2.0);
+    const QImage cell = shown.copy(10, 10, 220, 180).convertToFormat(QImage::Format_RGB32);
+    const QImage dense = QImage(u":/images/nopicture@2x.png"_s);
+    QCOMPARE(dense.size(), QSize(220, 180));
+    QCOMPARE(cell, dense.convertToFormat(QImage::Format_RGB32));
 }
 
 int main(int argc, char *argv[])
