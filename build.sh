@@ -18,7 +18,7 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-base-
 # window as a screen reader does.
 TEST_PACKAGES=(libbenchmark-dev xvfb xauth xdotool imagemagick mediainfo desktop-file-utils
                dpkg-dev debhelper lintian appstream man-db dbus-daemon libfuse3-dev fuse3
-               at-spi2-core python3-pyatspi)
+               at-spi2-core python3-pyatspi fusefat dosfstools)
 
 install_missing() {
     local missing=()
