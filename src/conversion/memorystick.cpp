@@ -34,8 +34,8 @@ constexpr QStringView VideoFolderName = u"100MNV01";
 // The entry of folder called name, compared without case as FAT does, or empty text.
 QString EntryNamed(const QString &folder, QStringView name)
 {
-    const QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden
+                                                       | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return entry;
@@ -64,8 +64,8 @@ TResult<QString> FolderInside(const QString &parent, QStringView name)
 #ifndef Q_OS_WIN
     if (::mkdir(NativePath(path).constData(), 0777) == 0 || QFileInfo(path).isDir())
         return WithTrailingSeparator(shown);
-    return Failure(u"the folder %1 cannot be made on the memory stick: %2"_s.arg(
-        shown, ErrnoText(errno)));
+    return Failure(
+        u"the folder %1 cannot be made on the memory stick: %2"_s.arg(shown, ErrnoText(errno)));
 #else
     if (QDir().mkdir(path) || QFileInfo(path).isDir())
         return WithTrailingSeparator(shown);
@@ -83,8 +83,7 @@ public:
         : FHandle(::open(NativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
         if (FHandle >= 0) {
-            while (::flock(FHandle, LOCK_EX) != 0 && errno == EINTR) {
-            }
+            while (::flock(FHandle, LOCK_EX) != 0 && errno == EINTR) { }
         }
     }
     ~TFolderLock()
@@ -103,8 +102,8 @@ private:
 // of the errors below, which are no loss of data.
 int SyncPath(const QString &path, bool folder)
 {
-    const int handle = ::open(NativePath(path).constData(),
-                              O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    const int handle
+        = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
     if (handle < 0)
         return errno == ENOENT ? 0 : errno;
     int error = ::fsync(handle) == 0 ? 0 : errno;
@@ -125,11 +124,13 @@ std::optional<TMemoryStick> RecogniseMemoryStick(const QString &folder)
     if (IsStickRoot(clean)) {
         const QString root = WithTrailingSeparator(QDir::toNativeSeparators(clean));
         const QString videoRoot = EntryNamed(clean, VideoRootName);
-        const QString base = clean + u'/' + (videoRoot.isEmpty() ? VideoRootName.toString() : videoRoot);
+        const QString base
+            = clean + u'/' + (videoRoot.isEmpty() ? VideoRootName.toString() : videoRoot);
         const QString video = EntryNamed(base, VideoFolderName);
-        return TMemoryStick {root, WithTrailingSeparator(QDir::toNativeSeparators(
-                                       base + u'/'
-                                       + (video.isEmpty() ? VideoFolderName.toString() : video)))};
+        return TMemoryStick {
+            root,
+            WithTrailingSeparator(QDir::toNativeSeparators(
+                base + u'/' + (video.isEmpty() ? VideoFolderName.toString() : video)))};
     }
     const QFileInfo videoFolder(clean);
     const QFileInfo videoRoot(videoFolder.absolutePath());
@@ -146,7 +147,8 @@ std::optional<TMemoryStick> RecogniseMemoryStick(const QString &folder)
 
 TResult<QString> MakeStickVideoFolder(const TMemoryStick &stick)
 {
-    const TResult<QString> videoRoot = FolderInside(QDir::fromNativeSeparators(stick.Root), VideoRootName);
+    const TResult<QString> videoRoot
+        = FolderInside(QDir::fromNativeSeparators(stick.Root), VideoRootName);
     if (!videoRoot)
         return videoRoot;
     return FolderInside(QDir::fromNativeSeparators(videoRoot.Value()), VideoFolderName);
@@ -175,8 +177,8 @@ TResult<std::shared_ptr<TStickNumberHold>> TStickNumberHold::Take(const QString 
     // Another copy must not find the same highest number between our look and our hold.
     const TFolderLock lock(folder);
 #endif
-    const QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden
+                                                       | QDir::System | QDir::NoDotAndDotDot);
     int highest = 0;
     for (const QString &entry : entries)
         highest = std::max(highest, StickNumberOf(entry));
@@ -252,15 +254,24 @@ QString StickFullReason(qint64 needed, qint64 free)
     return reason;
 }
 
-bool SaysOutOfRoom(const QString &reason)
+bool SaysOutOfRoom(const QString &reason, bool freeUnknown)
 {
-    for (const int error : {ENOSPC, EFBIG}) {
+    QList<int> errors {ENOSPC, EFBIG};
+    // The encoder speaks English whatever the locale.
+    QStringList english {u"No space left on device"_s, u"File too large"_s};
+    if (freeUnknown) {
+        errors << EPERM;
+        english << u"Operation not permitted"_s;
+    }
+    for (const int error : std::as_const(errors)) {
         if (reason.contains(QString::fromLocal8Bit(std::strerror(error)), Qt::CaseInsensitive))
             return true;
     }
-    // The encoder speaks English whatever the locale.
-    return reason.contains(u"No space left on device"_s, Qt::CaseInsensitive)
-        || reason.contains(u"File too large"_s, Qt::CaseInsensitive);
+    for (const QString &text : std::as_const(english)) {
+        if (reason.contains(text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 TResult<void> FlushMemoryStick(const TMemoryStick &stick, const QStringList &files)

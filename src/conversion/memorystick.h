@@ -18,7 +18,7 @@ class TSafeOutputFile;
 // a file named after its source would simply not be there for the user.
 struct TMemoryStick
 {
-    QString Root;        // the stick's root, with a trailing separator
+    QString Root; // the stick's root, with a trailing separator
     QString VideoFolder; // its MP_ROOT/100MNV01 as found or to be made, with a trailing separator
 };
 
@@ -91,8 +91,10 @@ QString StickRoomProblem(qint64 needed, qint64 free);
 QString StickFullReason(qint64 needed, qint64 free);
 
 // Whether a failure reason says that the disk was full or the file grew past the file
-// system's limit.
-bool SaysOutOfRoom(const QString &reason);
+// system's limit. Where the stick gives no free figure (freeUnknown), a refused write counts as
+// well: the FUSE FAT driver answers a full stick with "Operation not permitted", and a stick that
+// let us make the file does not refuse its writes for any other reason.
+bool SaysOutOfRoom(const QString &reason, bool freeUnknown);
 
 // Makes what was written to the stick durable before the user unplugs it: each file, the video
 // folder, the folders above it, then the whole file system. Fails with the reason when the stick

@@ -284,8 +284,11 @@ TResult<QString> TVideo2H264Thread::ConvertFile(qsizetype index, const QString &
     const TConversionFailure &failure = converted.Error();
     if (failure.Run.Status == TEncoderStatus::Stopped)
         return Failure(u"the conversion was stopped"_s);
-    if (FStick && SaysOutOfRoom(failure.Reason))
-        return Failure(StickFullReason(file.StickSize, StickFreeBytes(FStick->VideoFolder)));
+    if (FStick) {
+        const qint64 free = StickFreeBytes(FStick->VideoFolder);
+        if (SaysOutOfRoom(failure.Reason, free < 0))
+            return Failure(StickFullReason(file.StickSize, free));
+    }
     return Failure(failure.Reason.isEmpty() ? u"the conversion failed"_s : failure.Reason);
 }
 
@@ -352,7 +355,8 @@ TResult<void> TVideo2H264Thread::PlaceOnStick(qsizetype index, const QString &pr
             }
         }
         const qint64 free = StickFreeBytes(FStick->VideoFolder);
-        const QString tooBig = StickRoomProblem(needed, free < 0 ? -1 : std::max<qint64>(free - promised, 0));
+        const QString tooBig
+            = StickRoomProblem(needed, free < 0 ? -1 : std::max<qint64>(free - promised, 0));
         if (tooBig.isEmpty())
             break;
         if (writing == 0 || !StickRoomProblem(needed, -1).isEmpty())

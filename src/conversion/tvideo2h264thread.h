@@ -68,7 +68,8 @@ private:
         qint64 Memory = 0; // what its encoder is thought to take (see EncoderMemoryEstimate)
         TConversionProgress Progress;
         QElapsedTimer Clock; // how long its encode has taken
-        std::shared_ptr<TStickNumberHold> StickNumber; // its number on a memory stick, held to its end
+        std::shared_ptr<TStickNumberHold>
+            StickNumber; // its number on a memory stick, held to its end
         qint64 StickSize = -1; // what it is thought to take on a memory stick
     };
 

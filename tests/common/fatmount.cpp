@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -82,8 +83,11 @@ TFatMount::TFatMount(const QString &image, const QString &mountPoint, int sizeKi
     }
     QFile::remove(FImage);
     QProcess make;
-    make.start(Tool(u"mkfs.fat"_s), {u"-C"_s, u"-n"_s, u"PSPSTICK"_s, FImage,
-                                      QString::number(sizeKiB)});
+    // mkfs.fat picks FAT16 up to 512 MiB; sticks of a few GB are FAT32.
+    QStringList arguments {u"-C"_s, u"-n"_s, u"PSPSTICK"_s};
+    if (sizeKiB >= 33 * 1024)
+        arguments << u"-F"_s << u"32"_s;
+    make.start(Tool(u"mkfs.fat"_s), arguments << FImage << QString::number(sizeKiB));
     if (!make.waitForFinished(60000) || make.exitStatus() != QProcess::NormalExit
         || make.exitCode() != 0) {
         FError = u"mkfs.fat failed: "_s + QString::fromLocal8Bit(make.readAllStandardError());
@@ -153,7 +157,18 @@ QString TFatMount::CheckImage() const
         return u"fsck.fat did not end"_s;
     if (check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0)
         return {};
-    return QString::fromLocal8Bit(check.readAllStandardOutput() + check.readAllStandardError());
+    // A stick pulled out while mounted keeps its dirty bit, which every system clears at the next
+    // mount; any other finding is damage.
+    const QString report
+        = QString::fromLocal8Bit(check.readAllStandardOutput() + check.readAllStandardError());
+    static const QRegularExpression harmless(
+        uR"(^(fsck\.fat .*|Dirty bit is set\..*|\s*Automatically removing dirty bit\.|Leaving filesystem unchanged\.|.*: \d+ files, \d+/\d+ clusters|\s*)$)"_s);
+    const QStringList lines = report.split(u'\n');
+    for (const QString &line : lines) {
+        if (!harmless.match(line).hasMatch())
+            return report;
+    }
+    return check.exitStatus() == QProcess::NormalExit && check.exitCode() <= 1 ? QString() : report;
 }
 
 bool TFatMount::MountAgain()

@@ -15,9 +15,9 @@ public:
     // Why a FAT stick cannot be had here (no fusefat or mkfs.fat, no /dev/fuse), or nothing.
     static QString Unavailable();
 
-    // Makes an image of sizeKiB kibibytes at image (FAT32 from 33 MiB up, FAT12 or FAT16 below,
-    // as mkfs.fat chooses) and mounts it writable at mountPoint (made when missing). Error()
-    // says what went wrong when it could not.
+    // Makes an image of sizeKiB kibibytes at image (FAT32 from 33 MiB up, FAT12 or FAT16
+    // below) and mounts it writable at mountPoint (made when missing). Error() says what went
+    // wrong when it could not.
     TFatMount(const QString &image, const QString &mountPoint, int sizeKiB);
     ~TFatMount();
     TFatMount(const TFatMount &) = delete;

@@ -3,9 +3,8 @@
 
 #include <set>
 #include <thread>
-#include <vector>
-
 #include <unistd.h>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -59,24 +58,24 @@ void TestMemoryStick::recognisesSticks_data()
 {
     QTest::addColumn<QStringList>("layout");
     QTest::addColumn<QString>("chosen");
-    QTest::addColumn<QString>("root");  // empty: an ordinary folder
+    QTest::addColumn<QString>("root"); // empty: an ordinary folder
     QTest::addColumn<QString>("video"); // the video folder it would use
 
-    QTest::newRow("root with PSP") << QStringList {u"s/PSP/"_s} << u"s"_s << u"s/"_s
-                                   << u"s/MP_ROOT/100MNV01/"_s;
-    QTest::newRow("root with lower-case psp") << QStringList {u"s/psp/"_s} << u"s/"_s << u"s/"_s
-                                              << u"s/MP_ROOT/100MNV01/"_s;
+    QTest::newRow("root with PSP")
+        << QStringList {u"s/PSP/"_s} << u"s"_s << u"s/"_s << u"s/MP_ROOT/100MNV01/"_s;
+    QTest::newRow("root with lower-case psp")
+        << QStringList {u"s/psp/"_s} << u"s/"_s << u"s/"_s << u"s/MP_ROOT/100MNV01/"_s;
     QTest::newRow("root with MEMSTICK.IND only")
         << QStringList {u"s/MEMSTICK.IND"_s} << u"s"_s << u"s/"_s << u"s/MP_ROOT/100MNV01/"_s;
     QTest::newRow("root with memstick.ind and lower-case video folders")
         << QStringList {u"s/memstick.ind"_s, u"s/mp_root/100mnv01/"_s} << u"s"_s << u"s/"_s
         << u"s/mp_root/100mnv01/"_s;
     QTest::newRow("video folder of a stick")
-        << QStringList {u"s/PSP/"_s, u"s/MP_ROOT/100MNV01/"_s} << u"s/MP_ROOT/100MNV01"_s
-        << u"s/"_s << u"s/MP_ROOT/100MNV01/"_s;
+        << QStringList {u"s/PSP/"_s, u"s/MP_ROOT/100MNV01/"_s} << u"s/MP_ROOT/100MNV01"_s << u"s/"_s
+        << u"s/MP_ROOT/100MNV01/"_s;
     QTest::newRow("lower-case video folder of a stick")
-        << QStringList {u"s/MEMSTICK.IND"_s, u"s/Mp_Root/100mnv01/"_s}
-        << u"s/Mp_Root/100mnv01/"_s << u"s/"_s << u"s/Mp_Root/100mnv01/"_s;
+        << QStringList {u"s/MEMSTICK.IND"_s, u"s/Mp_Root/100mnv01/"_s} << u"s/Mp_Root/100mnv01/"_s
+        << u"s/"_s << u"s/Mp_Root/100mnv01/"_s;
     QTest::newRow("MP_ROOT itself is ordinary")
         << QStringList {u"s/PSP/"_s, u"s/MP_ROOT/100MNV01/"_s} << u"s/MP_ROOT"_s << QString()
         << QString();
@@ -87,8 +86,8 @@ void TestMemoryStick::recognisesSticks_data()
         << QString();
     QTest::newRow("a file called PSP is no stick")
         << QStringList {u"s/PSP"_s} << u"s"_s << QString() << QString();
-    QTest::newRow("an ordinary folder") << QStringList {u"s/videos/"_s} << u"s"_s << QString()
-                                        << QString();
+    QTest::newRow("an ordinary folder")
+        << QStringList {u"s/videos/"_s} << u"s"_s << QString() << QString();
 }
 
 // Guards against a stick going unnoticed (its videos then invisible to the PSP) and against an
@@ -122,9 +121,8 @@ void TestMemoryStick::makesVideoFolder_data()
         << QString();
     QTest::newRow("only the missing level made")
         << QStringList {u"s/PSP/"_s, u"s/mp_root/"_s} << u"s/mp_root/100MNV01/"_s << QString();
-    QTest::newRow("a file in the way")
-        << QStringList {u"s/PSP/"_s, u"s/MP_ROOT"_s} << QString()
-        << u"MP_ROOT on the memory stick is a file, not a folder"_s;
+    QTest::newRow("a file in the way") << QStringList {u"s/PSP/"_s, u"s/MP_ROOT"_s} << QString()
+                                       << u"MP_ROOT on the memory stick is a file, not a folder"_s;
 }
 
 // Guards against a second MP_ROOT beside the user's own (two folders on a stick that compares
@@ -160,8 +158,8 @@ void TestMemoryStick::numbersFollowTheHighest_data()
     QTest::newRow("lower-case names") << QStringList {u"m4v00012.mp4"_s, u"M4V00003.MP4"_s} << 13;
     QTest::newRow("a picture alone keeps its number") << QStringList {u"M4V00020.THM"_s} << 21;
     QTest::newRow("names the PSP does not read")
-        << QStringList {u"M4V0009.MP4"_s, u"M4V000099.MP4"_s, u"M4V00050.AVI"_s,
-                        u"clip.mp4"_s, u"MAQ00070.MP4"_s}
+        << QStringList {u"M4V0009.MP4"_s, u"M4V000099.MP4"_s, u"M4V00050.AVI"_s, u"clip.mp4"_s,
+                        u"MAQ00070.MP4"_s}
         << 1;
     // The test's parent stands in for another copy that runs.
     QTest::newRow("another running copy's hidden file holds its number")
@@ -282,14 +280,15 @@ void TestMemoryStick::roomProblems()
 void TestMemoryStick::listsMountedSticks()
 {
     QTemporaryDir tmp;
-    QVERIFY(Lay(tmp.path(), {u"media/user/PSPSTICK/PSP/"_s, u"media/user/USB/photos/"_s,
-                             u"media/user/OLD/MEMSTICK.IND"_s, u"run/user/ZZZ/psp/"_s}));
-    const QStringList places = MemoryStickPlaces(
-        {tmp.filePath(u"media/user"_s), tmp.filePath(u"missing/user"_s),
-         tmp.filePath(u"run/user"_s)});
-    QCOMPARE(places, QStringList({tmp.filePath(u"media/user/OLD"_s),
-                                  tmp.filePath(u"media/user/PSPSTICK"_s),
-                                  tmp.filePath(u"run/user/ZZZ"_s)}));
+    QVERIFY(Lay(tmp.path(),
+                {u"media/user/PSPSTICK/PSP/"_s, u"media/user/USB/photos/"_s,
+                 u"media/user/OLD/MEMSTICK.IND"_s, u"run/user/ZZZ/psp/"_s}));
+    const QStringList places
+        = MemoryStickPlaces({tmp.filePath(u"media/user"_s), tmp.filePath(u"missing/user"_s),
+                             tmp.filePath(u"run/user"_s)});
+    QCOMPARE(places,
+             QStringList({tmp.filePath(u"media/user/OLD"_s), tmp.filePath(u"media/user/PSPSTICK"_s),
+                          tmp.filePath(u"run/user/ZZZ"_s)}));
 }
 
 QTEST_GUILESS_MAIN(TestMemoryStick)
