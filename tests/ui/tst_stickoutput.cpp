@@ -118,6 +118,7 @@ private slots:
     void stickTooSmall_data();
     void stickTooSmall();
     void twoCopiesOneStick();
+    void readOnlyStick();
 
 private:
     QString Clip(const QString &name) const { return FClips.filePath(name); }
@@ -342,6 +343,27 @@ void TestStickOutput::twoCopiesOneStick()
     titles.sort();
     QCOMPARE(titles, QStringList({u"blue-1"_s, u"blue-2"_s, u"red-1"_s, u"red-2"_s}));
     QCOMPARE(FolderEntries(videos).size(), 9); // each new video with its picture
+}
+
+// Guards against a write-protected stick passing for success or failing without saying why.
+void TestStickOutput::readOnlyStick()
+{
+    REQUIRE_ROOT_FOR("a read-only tmpfs");
+    QTemporaryDir tmp;
+    const QString root = tmp.filePath(u"mnt/"_s);
+    QVERIFY(QDir().mkpath(root));
+    const TMount stick(root, u"size=4m"_s);
+    QVERIFY2(stick.Mounted(), "the tmpfs could not be mounted");
+    QVERIFY(Lay(root, {u"PSP/"_s, u"MP_ROOT/100MNV01/M4V00001.MP4"_s}));
+    QVERIFY(RunCommand(u"mount"_s, {u"-o"_s, u"remount,ro"_s, root}));
+    const QMap<QString, QByteArray> before = FolderDigests(root);
+    TUserSession user;
+    QVERIFY(user.Ready());
+    const QString source = Clip(u"red-1.avi"_s);
+    AddAll(user, {source});
+    user.SetOutput(root);
+    CheckReport(user.Go(), {{source, u"Read-only file system"_s}});
+    QCOMPARE(FolderDigests(root), before);
 }
 
 QUENBRY_TEST_MAIN(TestStickOutput)
