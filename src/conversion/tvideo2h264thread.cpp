@@ -495,6 +495,7 @@ void TVideo2H264Thread::ProcessJob()
 
     // The report keeps the list's order, whichever file ended first.
     QStringList failures;
+    TResult<void> flushed;
     // The user takes the stick out once told that all is done: it has to be all on it by then.
     if (FStick) {
         FStatusText = u"Writing everything onto the memory stick ..."_s;
@@ -504,8 +505,7 @@ void TVideo2H264Thread::ProcessJob()
             if (file.Outcome && *file.Outcome)
                 written << file.Outcome->Value() << ThmPathFor(file.Outcome->Value());
         }
-        if (const TResult<void> flushed = FlushMemoryStick(*FStick, written); !flushed)
-            failures << FailureLine(FStick->Root, flushed.Error());
+        flushed = FlushMemoryStick(*FStick, written);
     }
     // Which source each output written so far came from: two sources of one name give one
     // output, and the later replaces the earlier, which is then no longer converted.
@@ -521,6 +521,8 @@ void TVideo2H264Thread::ProcessJob()
             failures << FailureLine(earlier, ReplacedOutputReason(converted.Value(), file.Entry));
         writtenFrom.insert(converted.Value(), file.Entry);
     }
+    if (!flushed)
+        failures << FailureLine(FStick->Root, flushed.Error());
 
     // Every file is done: a close from here on has nothing left to stop.
     FReporting = true;
