@@ -117,6 +117,7 @@ private slots:
     void fatStickSurvivesUnplug();
     void stickTooSmall_data();
     void stickTooSmall();
+    void stickFitsOneAfterAnother();
     void twoCopiesOneStick();
     void readOnlyStick();
 
@@ -290,6 +291,32 @@ void TestStickOutput::stickTooSmall()
     CheckStick(root, before, root + u"MP_ROOT/100MNV01/"_s,
                next ? QMap<QString, QString> {{u"M4V00001"_s, u"red-1"_s}}
                     : QMap<QString, QString> {});
+}
+
+// Guards against a video refused for the room that a video being written beside it only seems to
+// take: it waits for that one to end and is then judged by what is really left.
+void TestStickOutput::stickFitsOneAfterAnother()
+{
+    REQUIRE_ROOT_FOR("a small tmpfs");
+    QTemporaryDir tmp;
+    const QString root = tmp.filePath(u"mnt/"_s);
+    QVERIFY(QDir().mkpath(root));
+    // Room for both videos, not for both estimates at once.
+    const TMount stick(root, u"size=5m"_s);
+    QVERIFY2(stick.Mounted(), "the tmpfs could not be mounted");
+    QVERIFY(Lay(root, {u"PSP/"_s}));
+    const QString copy = tmp.filePath(u"long-2.avi"_s);
+    QVERIFY(QFile::copy(Clip(u"long.avi"_s), copy));
+    const qint64 estimate = StickSizeEstimate(20000, 576, 128);
+    QVERIFY(2 * estimate > StickFreeBytes(root) && estimate < StickFreeBytes(root));
+    const QMap<QString, QByteArray> before = FolderDigests(root);
+    TUserSession user;
+    QVERIFY(user.Ready());
+    AddAll(user, {Clip(u"long.avi"_s), copy});
+    user.SetOutput(root);
+    CheckReport(user.Go(), {}, {Clip(u"long.avi"_s), copy});
+    CheckStick(root, before, root + u"MP_ROOT/100MNV01/"_s,
+               {{u"M4V00001"_s, u"long"_s}, {u"M4V00002"_s, u"long-2"_s}});
 }
 
 // Guards against two copies of the program writing to one stick at once taking one number, so
