@@ -15,10 +15,11 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf qt6-base-dev qt6-base-
                 fonts-liberation2)
 # debhelper with dpkg-dev: tst_package builds the Debian package from debian/ (its other
 # Build-Depends are in BUILD_PACKAGES). at-spi2-core with python3-pyatspi: tst_atspi reads the
-# window as a screen reader does.
+# window as a screen reader does. fusefat with dosfstools: tst_stickoutput writes onto a FAT image
+# as onto a PSP's memory stick.
 TEST_PACKAGES=(libbenchmark-dev xvfb xauth xdotool imagemagick mediainfo desktop-file-utils
                dpkg-dev debhelper lintian appstream man-db dbus-daemon libfuse3-dev fuse3
-               at-spi2-core python3-pyatspi)
+               at-spi2-core python3-pyatspi fusefat dosfstools)
 
 install_missing() {
     local missing=()

@@ -13,6 +13,7 @@
 
 #include "conversion/conversionslots.h"
 #include "conversion/encoderjobs.h"
+#include "conversion/memorystick.h"
 #include "conversion/outputname.h"
 #include "conversion/sourcefacts.h"
 #include "conversion/sourceprobe.h"
@@ -44,6 +45,21 @@ protected:
 private:
     std::function<void()> FBody;
 };
+
+// The encoder values of a job, without its folder and list.
+void CopyJobValues(const TWorkThreadInfo &from, TWorkThreadInfo &to)
+{
+    to.Title = from.Title;
+    to.Resolution = from.Resolution;
+    to.Aspect = from.Aspect;
+    to.Channels = from.Channels;
+    to.SampleRate = from.SampleRate;
+    to.FrameRate = from.FrameRate;
+    to.VideoBitrate = from.VideoBitrate;
+    to.AudioBitrate = from.AudioBitrate;
+    to.Volume = from.Volume;
+    to.SourceFacts = from.SourceFacts;
+}
 
 } // namespace
 
@@ -243,9 +259,17 @@ TResult<QString> TVideo2H264Thread::ConvertFile(qsizetype index, const QString &
         file.Clock.start();
         ReportProgressLocked();
     }
+    // The PSP lists a video by its title, and a stick's file names say nothing: an untitled
+    // video there takes its source's name.
+    TWorkThreadInfo stickSettings;
+    const bool namedTitle = FStick && FSettings->Title.isEmpty();
+    if (namedTitle) {
+        CopyJobValues(*FSettings, stickSettings);
+        stickSettings.Title = ReplaceExtension(QFileInfo(file.Entry).fileName(), QString());
+    }
     // A failed or stopped run leaves no file of its own behind and the output's name as it was.
     const TConversionResult converted = RunConversion(
-        *FSettings, source, file.Output, &FStop, FVideoEncoder,
+        namedTitle ? stickSettings : *FSettings, source, file.Output, &FStop, FVideoEncoder,
         [this, &file](const TEncoderProgress &progress) {
             if (progress.OutTimeMs < 0)
                 return;
@@ -260,6 +284,11 @@ TResult<QString> TVideo2H264Thread::ConvertFile(qsizetype index, const QString &
     const TConversionFailure &failure = converted.Error();
     if (failure.Run.Status == TEncoderStatus::Stopped)
         return Failure(u"the conversion was stopped"_s);
+    if (FStick) {
+        const qint64 free = StickFreeBytes(FStick->VideoFolder);
+        if (SaysOutOfRoom(failure.Reason, free < 0))
+            return Failure(StickFullReason(file.StickSize, free));
+    }
     return Failure(failure.Reason.isEmpty() ? u"the conversion failed"_s : failure.Reason);
 }
 
@@ -282,9 +311,67 @@ void TVideo2H264Thread::RunFile(qsizetype index, const QString &source)
         file.Progress.RemainingMs = 0;
         file.Outcome = outcome;
         file.Running = false;
+        file.StickNumber.reset();
         ReportProgressLocked();
     }
     FFileEnded.notify_all();
+}
+
+TResult<void> TVideo2H264Thread::PlaceOnStick(qsizetype index, const QString &problem)
+{
+    if (!problem.isEmpty())
+        return Failure(problem);
+    if (FInfo->OutputDir.isEmpty())
+        return Failure(u"the output folder no longer exists"_s);
+    const QString entry = FFiles[size_t(index)].Entry;
+    const QString source = ShortPathName(entry);
+
+    // The length the add learnt, or the encoder's answer now; a source it cannot describe goes
+    // on without a check and fails in the conversion with the encoder's own reason.
+    qint64 durationMs = -1;
+    const TSourceFacts known = FSettings->SourceFacts.value(entry);
+    if (known.Described && SourceFactsHold(known, source)) {
+        durationMs = known.Info.DurationMs;
+    } else if (CheckSourceFile(source)) {
+        if (const TResult<TSourceInfo, TConversionFailure> probed = ProbeSource(source, &FStop))
+            durationMs = probed.Value().DurationMs;
+    }
+    const qint64 needed
+        = StickSizeEstimate(durationMs, FSettings->VideoBitrate, FSettings->AudioBitrate);
+
+    std::unique_lock lock(FFilesMutex);
+    for (;;) {
+        if (FStopping)
+            return Failure(u"the conversion was stopped"_s);
+        // The files under way will still take what they were thought to need; what they have
+        // written so far is counted twice, so when that is what stands in the way, their end is
+        // awaited and the stick asked again.
+        qint64 promised = 0;
+        int writing = 0;
+        for (const TFileRun &file : FFiles) {
+            if (file.Running && file.StickSize > 0) {
+                promised += file.StickSize;
+                ++writing;
+            }
+        }
+        const qint64 free = StickFreeBytes(FStick->VideoFolder);
+        const QString tooBig
+            = StickRoomProblem(needed, free < 0 ? -1 : std::max<qint64>(free - promised, 0));
+        if (tooBig.isEmpty())
+            break;
+        if (writing == 0 || !StickRoomProblem(needed, -1).isEmpty())
+            return Failure(tooBig);
+        FFileEnded.wait(lock);
+    }
+    const TResult<std::shared_ptr<TStickNumberHold>> number
+        = TStickNumberHold::Take(FStick->VideoFolder);
+    if (!number)
+        return Failure(number.Error());
+    TFileRun &file = FFiles[size_t(index)];
+    file.StickNumber = number.Value();
+    file.StickSize = needed;
+    file.Output = number.Value()->VideoPath();
+    return {};
 }
 
 bool TVideo2H264Thread::WaitForSlot(qsizetype index, qint64 memory)
@@ -326,16 +413,20 @@ void TVideo2H264Thread::ProcessJob()
     // The file threads read the job's values from a copy of their own, since the record's output
     // folder is renewed before each start.
     FSettings = std::make_unique<TWorkThreadInfo>();
-    FSettings->Title = FInfo->Title;
-    FSettings->Resolution = FInfo->Resolution;
-    FSettings->Aspect = FInfo->Aspect;
-    FSettings->Channels = FInfo->Channels;
-    FSettings->SampleRate = FInfo->SampleRate;
-    FSettings->FrameRate = FInfo->FrameRate;
-    FSettings->VideoBitrate = FInfo->VideoBitrate;
-    FSettings->AudioBitrate = FInfo->AudioBitrate;
-    FSettings->Volume = FInfo->Volume;
-    FSettings->SourceFacts = FInfo->SourceFacts;
+    CopyJobValues(*FInfo, *FSettings);
+
+    // A memory stick takes its videos where and as the PSP looks for them; why it cannot take
+    // them is told for every file.
+    FStick = RecogniseMemoryStick(FInfo->OutputDir);
+    QString stickProblem;
+    if (FStick) {
+        if (const TResult<QString> folder = MakeStickVideoFolder(*FStick); folder) {
+            FStick->VideoFolder = folder.Value();
+            TSafeOutputFile::RemoveLeftovers(folder.Value());
+        } else {
+            stickProblem = folder.Error();
+        }
+    }
 
     const qsizetype count = FInfo->FileList ? FInfo->FileList->size() : 0;
     FSlots = ConversionSlots();
@@ -361,24 +452,29 @@ void TVideo2H264Thread::ProcessJob()
         // The folder can vanish while the job runs; an empty folder would put the output beside
         // the program instead.
         FInfo->OutputDir = ShortPathName(FInfo->OutputDir);
-        FFiles[size_t(i)].Output = FInfo->OutputDir + OutputNameFor(FFiles[size_t(i)].Entry);
+        // A stick's output has its name only once its number is taken, and is never another's.
+        if (!FStick)
+            FFiles[size_t(i)].Output = FInfo->OutputDir + OutputNameFor(FFiles[size_t(i)].Entry);
         const TSourceFacts known = FSettings->SourceFacts.value(FFiles[size_t(i)].Entry);
         const qint64 memory = EncoderMemoryEstimate(known.Described ? &known.Info : nullptr);
         if (!WaitForSlot(i, memory))
             break;
         // Asked again at the start itself: the folder may have gone while the file waited.
         FInfo->OutputDir = ShortPathName(FInfo->OutputDir);
-        {
+        if (!FStick) {
             const std::lock_guard lock(FFilesMutex);
             FFiles[size_t(i)].Output = FInfo->OutputDir + OutputNameFor(FFiles[size_t(i)].Entry);
         }
-        const TResult<QString> started = StartFile(i);
+        const TResult<void> placed = FStick ? PlaceOnStick(i, stickProblem) : TResult<void>();
+        const TResult<QString> started
+            = placed ? StartFile(i) : TResult<QString>(Failure(placed.Error()));
         if (started && FVideoEncoder.isEmpty())
             FVideoEncoder = TVideoEncoderChoice::ForProgram(&FStop);
         const std::lock_guard lock(FFilesMutex);
         TFileRun &file = FFiles[size_t(i)];
         if (!started) {
             file.Progress.FileDone = true;
+            file.StickNumber.reset();
             file.Outcome = Failure(started.Error());
             ReportProgressLocked();
             continue;
@@ -399,6 +495,18 @@ void TVideo2H264Thread::ProcessJob()
 
     // The report keeps the list's order, whichever file ended first.
     QStringList failures;
+    TResult<void> flushed;
+    // The user takes the stick out once told that all is done: it has to be all on it by then.
+    if (FStick) {
+        FStatusText = u"Writing everything onto the memory stick ..."_s;
+        UpdateStatus();
+        QStringList written;
+        for (const TFileRun &file : FFiles) {
+            if (file.Outcome && *file.Outcome)
+                written << file.Outcome->Value() << ThmPathFor(file.Outcome->Value());
+        }
+        flushed = FlushMemoryStick(*FStick, written);
+    }
     // Which source each output written so far came from: two sources of one name give one
     // output, and the later replaces the earlier, which is then no longer converted.
     QHash<QString, QString> writtenFrom;
@@ -413,6 +521,8 @@ void TVideo2H264Thread::ProcessJob()
             failures << FailureLine(earlier, ReplacedOutputReason(converted.Value(), file.Entry));
         writtenFrom.insert(converted.Value(), file.Entry);
     }
+    if (!flushed)
+        failures << FailureLine(FStick->Root, flushed.Error());
 
     // Every file is done: a close from here on has nothing left to stop.
     FReporting = true;

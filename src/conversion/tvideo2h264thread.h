@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 
 #include "conversion/conversionprogress.h"
+#include "conversion/memorystick.h"
 #include "conversion/tencoderstop.h"
 #include "conversion/tworkthread.h"
 #include "conversion/tworkthreadinfo.h"
@@ -67,8 +68,14 @@ private:
         qint64 Memory = 0; // what its encoder is thought to take (see EncoderMemoryEstimate)
         TConversionProgress Progress;
         QElapsedTimer Clock; // how long its encode has taken
+        std::shared_ptr<TStickNumberHold>
+            StickNumber; // its number on a memory stick, held to its end
+        qint64 StickSize = -1; // what it is thought to take on a memory stick
     };
 
+    // On a memory stick: checks that the file will fit beside the files under way and takes its
+    // number, which gives its output path. problem is why the stick takes no file at all.
+    TResult<void> PlaceOnStick(qsizetype index, const QString &problem);
     // Shows the file's status line and refuses what must not be converted; gives the output path.
     TResult<QString> StartFile(qsizetype index);
     // On a thread of the file's own: describes the source when adding did not, and converts it.
@@ -101,4 +108,5 @@ private:
     std::vector<TFileRun> FFiles;
     int FSlots = 1;
     qint64 FMemoryBudget = -1; // -1: memory bounds nothing
+    std::optional<TMemoryStick> FStick; // set when the output folder is a memory stick
 };

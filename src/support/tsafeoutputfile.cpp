@@ -38,7 +38,7 @@ constexpr qsizetype ExtensionLimit = 16;
 const QRegularExpression &TemporaryNamePattern()
 {
     static const QRegularExpression pattern(
-        uR"(^\.[^/]{1,80}\.quenbry-partial-(\d{1,10})-[a-z0-9]{8}\.(?:mp4|THM)$)"_s);
+        uR"(^\.[^/]{1,80}\.quenbry-partial-(\d{1,10})-[a-z0-9]{8}\.(?:mp4|MP4|THM)$)"_s);
     return pattern;
 }
 

@@ -51,8 +51,9 @@ public:
     // link, otherwise the reason ("... is a folder").
     static QString FinalNameProblem(const QString &path);
 
-    // Whether name (a file name without folder) is one of our temporary names for a video (.mp4)
-    // or its picture (.THM), the only ones the program leaves in a user's folder.
+    // Whether name (a file name without folder) is one of our temporary names for a video (.mp4,
+    // or .MP4 on a memory stick) or its picture (.THM), the only ones the program leaves in a
+    // user's folder.
     static bool IsTemporaryName(const QString &name);
 
     // Removes the temporary files in folder that a copy of the program left when it was killed:

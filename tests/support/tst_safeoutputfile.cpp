@@ -187,6 +187,7 @@ void TestSafeOutputFile::temporaryName_data()
     QTest::addColumn<QString>("extension"); // what the temporary name ends in
     QTest::newRow("plain") << u"clip.mp4"_s << u".mp4"_s;
     QTest::newRow("picture beside it") << u"clip.THM"_s << u".THM"_s;
+    QTest::newRow("memory stick's video") << u"M4V00008.MP4"_s << u".MP4"_s;
     QTest::newRow("blanks, quotes, dashes") << u"-a \"b\" 'c'.mp4"_s << u".mp4"_s;
     QTest::newRow("no extension") << u"movie"_s << QString();
     QTest::newRow("longest name a folder takes") << QString(251, u'x') + u".mp4"_s << u".mp4"_s;
@@ -281,6 +282,8 @@ void TestSafeOutputFile::removesOnlyDeadLeftovers()
         QVERIFY(WriteFile(dir.filePath(name), "the user's"));
     const QString deadPicture = u".dead.quenbry-partial-%1-abcd1234.THM"_s.arg(dead);
     QVERIFY(WriteFile(dir.filePath(deadPicture), "partial"));
+    const QString deadStickVideo = u".M4V00003.quenbry-partial-%1-abcd1234.MP4"_s.arg(dead);
+    QVERIFY(WriteFile(dir.filePath(deadStickVideo), "partial"));
     QVERIFY(QFile::link(dir.filePath(u"clip.mp4"_s), dir.filePath(linkNamed)));
     // A copy on another machine holds its lock, whatever its number means here.
     const int holder = ::open(Native(dir.filePath(locked)).constData(), O_RDONLY | O_CLOEXEC);
