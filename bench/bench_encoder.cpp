@@ -94,7 +94,7 @@ void BM_Thumbnail(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_GoToDone)->Arg(15)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoToDone)->Arg(31)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Thumbnail)
     ->Arg(3)
     ->Arg(47)

@@ -127,8 +127,8 @@ inline double Median(std::vector<double> values)
 }
 
 // Runs program and direct in turns, rounds times, the order swapped every round so that neither
-// always finds the disk cache warmer; prints both medians and their ratio, and the ratio of the
-// fastest runs: a busy machine only ever adds time, so the fastest runs show the fixed cost best.
+// always finds the disk cache warmer; prints both medians and their ratio, the median of each
+// round's own ratio, and the ratio of the fastest runs (a busy machine only ever adds time).
 template<typename Program, typename Direct>
 bool CompareInTurns(const char *what, int rounds, Program program, Direct direct)
 {
@@ -149,10 +149,14 @@ bool CompareInTurns(const char *what, int rounds, Program program, Direct direct
     const double directMedian = Median(directTimes);
     const double programFastest = *std::min_element(programTimes.begin(), programTimes.end());
     const double directFastest = *std::min_element(directTimes.begin(), directTimes.end());
-    std::printf("%-56s %6.3f  (median %.0f ms against %.0f ms, %d rounds; fastest %.3f, %.0f "
-                "ms against %.0f ms)\n",
+    // The two runs of a round meet the same mood of the machine; their ratio leaves that out.
+    std::vector<double> roundRatios;
+    for (size_t i = 0; i < programTimes.size(); ++i)
+        roundRatios.push_back(programTimes[i] / directTimes[i]);
+    std::printf("%-56s %6.3f  (median %.0f ms against %.0f ms, %d rounds; median of the rounds' "
+                "ratios %.3f; fastest %.3f, %.0f ms against %.0f ms)\n",
                 what, programMedian / directMedian, programMedian, directMedian, rounds,
-                programFastest / directFastest, programFastest, directFastest);
+                Median(roundRatios), programFastest / directFastest, programFastest, directFastest);
     std::fflush(stdout);
     return true;
 }
