@@ -423,6 +423,11 @@ void TVideo2H264Thread::ProcessJob()
         if (const TResult<QString> folder = MakeStickVideoFolder(*FStick); folder) {
             FStick->VideoFolder = folder.Value();
             TSafeOutputFile::RemoveLeftovers(folder.Value());
+            // A close halfway through the batch skips the flush at its end, and each video is
+            // made durable only in its own folder as it takes its name: the folders above it,
+            // perhaps made just now, must be on the stick before the first video is. Should the
+            // stick refuse, the flush at the end says so.
+            FlushMemoryStick(*FStick, {});
         } else {
             stickProblem = folder.Error();
         }

@@ -209,8 +209,9 @@ void TestStickFlush::durableWhenDone_data()
 }
 
 // Guards against a memory stick taken out when the window says done while its videos, their
-// pictures or the folders made for them are still only in the system's cache, and against an
-// ordinary output that takes its name before its content is on the disk.
+// pictures or the folders made for them are still only in the system's cache, against finished
+// videos left in folders the stick may lose when the window is closed halfway through the batch,
+// and against an ordinary output that takes its name before its content is on the disk.
 void TestStickFlush::durableWhenDone()
 {
     QFETCH(QStringList, layout);
@@ -269,6 +270,21 @@ void TestStickFlush::durableWhenDone()
         qWarning().noquote() << u"The log when the user was told:\n"_s + log.join(u'\n');
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     QCOMPARE(changed, changedFolders);
+    // A close halfway through the batch gives no flush at the end: the first video that takes
+    // its name must already be reachable from the stick's root.
+    qsizetype firstNamed = 0;
+    while (firstNamed < log.size()
+           && !(log[firstNamed].startsWith(u"rename "_s)
+                && !log[firstNamed].section(u'\t', 1).section(u'/', -1).startsWith(u'.')))
+        ++firstNamed;
+    QVERIFY(firstNamed < log.size());
+    QStringList changedBefore;
+    const QStringList earlyProblems = NotDurable(log.mid(0, firstNamed), {}, changedBefore);
+    const QString outputFolder = FolderOf(files.first());
+    for (const QString &problem : earlyProblems) {
+        if (!problem.startsWith(u"folder %1:"_s.arg(outputFolder)))
+            QFAIL(qPrintable(u"before the first video took its name: "_s + problem));
+    }
     // Once told, the user may take the stick out: nothing may still be on its way there.
     QCOMPARE(Changes(mount.Log().mid(log.size())), QStringList());
 }
