@@ -232,7 +232,7 @@ void TestProgram::windowInsideScaledScreen()
     // made again with a new server.
     QRect window;
     bool shown = false;
-    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
         QProcess server;
         server.setStandardErrorFile(QProcess::nullDevice());
         server.start(xvfb,
@@ -243,6 +243,24 @@ void TestProgram::windowInsideScaledScreen()
         QByteArray number;
         QTRY_VERIFY_WITH_TIMEOUT((number += server.readAllStandardOutput()).contains('\n'), 20000);
         const QString display = u":"_s + QString::fromLatin1(number.trimmed());
+
+        QProcessEnvironment askEnv = QProcessEnvironment::systemEnvironment();
+        askEnv.insert(u"DISPLAY"_s, display);
+        const auto ask = [&](const QStringList &arguments) -> QByteArray {
+            QProcess run;
+            run.setProcessEnvironment(askEnv);
+            run.start(xdotool, arguments);
+            if (!run.waitForFinished(10000) || run.exitCode() != 0)
+                return {};
+            return run.readAllStandardOutput();
+        };
+        // The server must take a client before the program is one: once, a server that had
+        // told its number refused every connection for seconds.
+        if (!QTest::qWaitFor([&] { return !ask({u"getdisplaygeometry"_s}).isEmpty(); }, 10000)) {
+            server.kill();
+            server.waitForFinished(5000);
+            continue;
+        }
 
         QProcessEnvironment env = ProgramEnvironment(dir.path());
         env.insert(u"DISPLAY"_s, display);
@@ -263,16 +281,6 @@ void TestProgram::windowInsideScaledScreen()
             server.waitForFinished(5000);
         });
 
-        QProcessEnvironment askEnv = QProcessEnvironment::systemEnvironment();
-        askEnv.insert(u"DISPLAY"_s, display);
-        const auto ask = [&](const QStringList &arguments) -> QByteArray {
-            QProcess run;
-            run.setProcessEnvironment(askEnv);
-            run.start(xdotool, arguments);
-            if (!run.waitForFinished(10000) || run.exitCode() != 0)
-                return {};
-            return run.readAllStandardOutput();
-        };
         const auto geometry = [&]() -> QRect {
             const QByteArray found = ask({u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
                                           QString::number(program.processId())});
