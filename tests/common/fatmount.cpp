@@ -3,24 +3,11 @@
 
 #include "common/fatmount.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QThread>
-
-#ifdef Q_OS_LINUX
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -35,21 +22,6 @@ QString Tool(const QString &name)
         : found;
 }
 
-#ifdef Q_OS_LINUX
-bool IsMountRoot(const QString &path)
-{
-    struct stat own
-    {
-    };
-    struct stat parent
-    {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &own) == 0
-        && ::stat(QFile::encodeName(path + u"/.."_s).constData(), &parent) == 0
-        && own.st_dev != parent.st_dev;
-}
-#endif
-
 } // namespace
 
 QString TFatMount::Unavailable()
@@ -59,12 +31,7 @@ QString TFatMount::Unavailable()
         if (Tool(tool).isEmpty())
             return u"%1 is missing (Debian packages fusefat and dosfstools)"_s.arg(tool);
     }
-    const int fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return u"FUSE cannot be used here (/dev/fuse: %1)"_s.arg(
-            QString::fromLocal8Bit(std::strerror(errno)));
-    ::close(fd);
-    return {};
+    return TFuseServer::FuseUnavailable();
 #else
     return u"FAT images are mounted with fusefat, which runs on Linux only"_s;
 #endif
@@ -98,55 +65,18 @@ TFatMount::TFatMount(const QString &image, const QString &mountPoint, int sizeKi
 
 bool TFatMount::Mount(bool readOnly)
 {
-#ifdef Q_OS_LINUX
     // In the foreground, so that the server is ours to end.
-    QProcess server;
-    server.setProgram(Tool(u"fusefat"_s));
-    server.setArguments({u"-f"_s, u"-o"_s, readOnly ? u"ro"_s : u"rw+"_s, FImage, FMountPoint});
-    server.setStandardOutputFile(QProcess::nullDevice());
-    server.setStandardErrorFile(QProcess::nullDevice());
-    qint64 pid = -1;
-    if (!server.startDetached(&pid)) {
-        FError = u"fusefat cannot be started"_s;
-        return false;
-    }
-    FServer = pid;
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        if (IsMountRoot(FMountPoint)) {
-            FMounted = true;
-            FError.clear();
-            return true;
-        }
-        if (::kill(pid_t(pid), 0) != 0) {
-            FError = u"fusefat could not mount %1"_s.arg(FImage);
-            FServer = -1;
-            return false;
-        }
-        QThread::msleep(20);
-    }
-    FError = u"fusefat did not mount %1 within 10 seconds"_s.arg(FImage);
-#else
-    Q_UNUSED(readOnly);
-#endif
-    return false;
+    FError = FServer.Start(Tool(u"fusefat"_s),
+                           {u"-f"_s, u"-o"_s, readOnly ? u"ro"_s : u"rw+"_s, FImage, FMountPoint},
+                           FMountPoint);
+    FMounted = FError.isEmpty();
+    return FMounted;
 }
 
 void TFatMount::Unplug()
 {
-#ifdef Q_OS_LINUX
-    if (FServer > 0) {
-        ::kill(pid_t(FServer), SIGKILL);
-        // Not our child (started detached): wait until it is gone.
-        const QDeadlineTimer deadline(10000);
-        while (::kill(pid_t(FServer), 0) == 0 && !deadline.hasExpired())
-            QThread::msleep(10);
-        FServer = -1;
-    }
-    if (FMounted || IsMountRoot(FMountPoint))
-        ::umount2(QFile::encodeName(FMountPoint).constData(), MNT_DETACH);
+    FServer.Kill();
     FMounted = false;
-#endif
 }
 
 QString TFatMount::CheckImage() const
@@ -179,7 +109,6 @@ bool TFatMount::MountAgain()
 
 TFatMount::~TFatMount()
 {
-#ifdef Q_OS_LINUX
     // A clean unmount first, so the server writes what it holds and ends by itself.
     if (FMounted) {
         QProcess unmount;
@@ -189,10 +118,7 @@ TFatMount::~TFatMount()
             unmount.start(u"umount"_s, {FMountPoint});
             unmount.waitForFinished(10000);
         }
-        const QDeadlineTimer deadline(5000);
-        while (FServer > 0 && ::kill(pid_t(FServer), 0) == 0 && !deadline.hasExpired())
-            QThread::msleep(10);
+        FServer.WaitForEnd(5000);
     }
     Unplug();
-#endif
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "common/fuseserver.h"
+
 // A FAT file system as a memory stick has it: an image file made with mkfs.fat and mounted with
 // fusefat (which gives no free-space figure, as some stick readers do not). The destructor
 // always ends the server and unmounts, lazily if need be, so no test leaves a mount behind, also
@@ -40,6 +42,6 @@ private:
     QString FImage;
     QString FMountPoint;
     QString FError;
-    long long FServer = -1; // process id of the server
+    TFuseServer FServer;
     bool FMounted = false;
 };

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/fuseserver.h"
+
 // A folder that tells what was made durable and when: the test kit's FUSE server (recordfs)
 // serves another folder read-write at a mount point and keeps a log, one line per call that
 // changes or syncs something, in the order the program made them: "write PATH", "create PATH",
@@ -38,6 +40,6 @@ private:
     QString FMountPoint;
     QString FLog;
     QString FError;
-    long long FServer = -1; // process id of the server
+    TFuseServer FServer;
     bool FMounted = false;
 };

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "common/fuseserver.h"
+
 // A folder whose files stop answering: the test kit's FUSE server (stallfs) serves the files of
 // another folder at a mount point, and holds every read of them without an answer until LetGo()
 // or the end. A program that reads such a file sleeps in the kernel and outlives even SIGKILL,
@@ -39,6 +41,6 @@ private:
     QString FMountPoint;
     QString FLog; // the server's account: a line "held PATH" for each read it holds
     QString FError;
-    long long FServer = -1; // process id of the server
+    TFuseServer FServer;
     bool FMounted = false;
 };
