@@ -242,6 +242,9 @@ TResult<QString> TVideo2H264Thread::ConvertFile(qsizetype index, const QString &
     // that one answer serves the progress display and the conversion. Only a regular file is
     // asked (StartFile checked it): reading a pipe beforehand would take the start of its stream.
     TSourceFacts facts = FSettings->SourceFacts.value(file.Entry);
+    if (!SourceFactsHold(facts, source) && file.Asked.Described
+        && SourceFactsHold(file.Asked, source))
+        facts = file.Asked;
     if (!SourceFactsHold(facts, source)) {
         facts = StampSourceFacts(source);
         const TResult<TSourceInfo, TConversionFailure> probed = ProbeSource(source, &FStop);
@@ -329,12 +332,17 @@ TResult<void> TVideo2H264Thread::PlaceOnStick(qsizetype index, const QString &pr
     // The length the add learnt, or the encoder's answer now; a source it cannot describe goes
     // on without a check and fails in the conversion with the encoder's own reason.
     qint64 durationMs = -1;
+    TSourceFacts asked;
     const TSourceFacts known = FSettings->SourceFacts.value(entry);
     if (known.Described && SourceFactsHold(known, source)) {
         durationMs = known.Info.DurationMs;
     } else if (CheckSourceFile(source)) {
-        if (const TResult<TSourceInfo, TConversionFailure> probed = ProbeSource(source, &FStop))
+        asked = StampSourceFacts(source);
+        if (const TResult<TSourceInfo, TConversionFailure> probed = ProbeSource(source, &FStop)) {
+            asked.Described = true;
+            asked.Info = probed.Value();
             durationMs = probed.Value().DurationMs;
+        }
     }
     const qint64 needed
         = StickSizeEstimate(durationMs, FSettings->VideoBitrate, FSettings->AudioBitrate);
@@ -370,6 +378,7 @@ TResult<void> TVideo2H264Thread::PlaceOnStick(qsizetype index, const QString &pr
     TFileRun &file = FFiles[size_t(index)];
     file.StickNumber = number.Value();
     file.StickSize = needed;
+    file.Asked = asked;
     file.Output = number.Value()->VideoPath();
     return {};
 }

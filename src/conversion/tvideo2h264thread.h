@@ -15,6 +15,7 @@
 
 #include "conversion/conversionprogress.h"
 #include "conversion/memorystick.h"
+#include "conversion/sourcefacts.h"
 #include "conversion/tencoderstop.h"
 #include "conversion/tworkthread.h"
 #include "conversion/tworkthreadinfo.h"
@@ -71,6 +72,9 @@ private:
         std::shared_ptr<TStickNumberHold>
             StickNumber; // its number on a memory stick, held to its end
         qint64 StickSize = -1; // what it is thought to take on a memory stick
+        // What the encoder said of a source that changed since it was added, when placing it on
+        // a memory stick had to ask: the conversion does not ask again.
+        TSourceFacts Asked;
     };
 
     // On a memory stick: checks that the file will fit beside the files under way and takes its

@@ -419,9 +419,12 @@ void TestVideo2H264Thread::realEncodersRunAtOnce()
 void TestVideo2H264Thread::oneEncoderStartPerFile_data()
 {
     QTest::addColumn<bool>("changed");
+    QTest::addColumn<bool>("stick"); // the output folder is a PSP memory stick's root
     QTest::addColumn<int>("starts");
-    QTest::newRow("as it was added: the conversion alone") << false << 1;
-    QTest::newRow("changed since: described and pictured again") << true << 3;
+    QTest::newRow("as it was added: the conversion alone") << false << false << 1;
+    QTest::newRow("changed since: described and pictured again") << true << false << 3;
+    // The stick's room check needs the length: asked once, for the check and the conversion.
+    QTest::newRow("onto a stick, changed since: described once") << true << true << 3;
 }
 
 // Guards against the worker asking the encoder again what adding already learnt (a run of its own
@@ -430,7 +433,10 @@ void TestVideo2H264Thread::oneEncoderStartPerFile_data()
 void TestVideo2H264Thread::oneEncoderStartPerFile()
 {
     QFETCH(bool, changed);
+    QFETCH(bool, stick);
     QFETCH(int, starts);
+    if (stick)
+        QVERIFY(QDir().mkpath(Out() + u"PSP"_s));
     // Longer than the picture's moment: one run gives the PSP picture.
     const QString source = FDir.filePath(u"facts/clip.mov"_s);
     QVERIFY(QDir().mkpath(FDir.filePath(u"facts"_s)));
@@ -477,8 +483,12 @@ void TestVideo2H264Thread::oneEncoderStartPerFile()
 
     QCOMPARE(host.Informations, QStringList {Completed});
     QCOMPARE(ReadFile(log).count("pid="), starts);
-    QCOMPARE(FolderEntries(Out()), (QStringList {u"clip.THM"_s, u"clip.mp4"_s}));
-    QCOMPARE(CheckThmFile(Out() + u"clip.THM"_s), QStringList());
+    const QString folder = stick ? Out() + u"MP_ROOT/100MNV01/"_s : Out();
+    const QString name = stick ? u"M4V00001"_s : u"clip"_s;
+    QStringList expected {name + u".THM"_s, name + (stick ? u".MP4"_s : u".mp4"_s)};
+    expected.sort();
+    QCOMPARE(FolderEntries(folder), expected);
+    QCOMPARE(CheckThmFile(folder + name + u".THM"_s), QStringList());
 }
 
 // Guards against a stopped conversion that leaves a half-written file, an encoder that outlives
