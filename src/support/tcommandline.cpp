@@ -87,8 +87,8 @@ TCommandLine TCommandLine::Parse(const QStringList &arguments, bool lenient)
             help = true;
         } else if (argument == u"--version"_s || argument == u"-v"_s) {
             version = true;
-        } else if (lenient && ToolkitOptionValues(argument) >= 0) {
-            toolkitValues = ToolkitOptionValues(argument);
+        } else if (const int values = lenient ? ToolkitOptionValues(argument) : -1; values >= 0) {
+            toolkitValues = values;
         } else if (line.Error.isEmpty()) {
             line.Error = u"unknown option %1"_s.arg(argument);
         }
